@@ -1,0 +1,178 @@
+#pragma once
+
+// The worksheet: the fields of the window by their control names, the
+// variables that live for the whole run, and the few things a command needs
+// from outside (messages, the clock, the save path, the number separators).
+// The window implements it over its widgets; tests, benchmarks and the fuzzer
+// use MemoryWorksheet.
+//
+// A command never writes to the worksheet directly. It runs through
+// RunCommand, works on a WorksheetEdit, and either completes, when all its
+// writes reach the worksheet at once, or stops with a message, when only what
+// it committed before its checks does. So a stopped command is never
+// half-written.
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/conversions.h"
+
+namespace qelvora {
+
+enum class Field : std::uint8_t {
+  Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10,
+  Text11, Text12, Text13, Text14, Text15, Text16, Text17, Text18, Text19, Text20,
+  Text21,
+  Combo1_0, Combo1_1,                                            // lower, upper trigram number
+  Combo2_0, Combo2_1, Combo2_2, Combo2_3, Combo2_4, Combo2_5,    // primary lines, 0 = bottom
+  Combo3_0, Combo3_1, Combo3_2, Combo3_3, Combo3_4, Combo3_5,    // changed lines, 0 = bottom
+};
+inline constexpr std::size_t kFieldCount = 35;
+
+// Combo1(0) lower and Combo1(1) upper number; Combo2(i), Combo3(i): line i, 0 = bottom, 5 = top.
+constexpr Field Combo1(int index) { return static_cast<Field>(static_cast<int>(Field::Combo1_0) + index); }
+constexpr Field Combo2(int index) { return static_cast<Field>(static_cast<int>(Field::Combo2_0) + index); }
+constexpr Field Combo3(int index) { return static_cast<Field>(static_cast<int>(Field::Combo3_0) + index); }
+constexpr Field TextField(int number) { return static_cast<Field>(number - 1); }  // Text1 to Text21
+constexpr std::size_t IndexOf(Field field) { return static_cast<std::size_t>(field); }
+
+inline constexpr std::u16string_view kLowerNumberPrompt = u"取下卦數";
+inline constexpr std::u16string_view kUpperNumberPrompt = u"取上卦數";
+
+struct FieldInfo {
+  Field field;
+  std::u16string_view name;          // the control name, "Text13" or "Combo2(0)"
+  std::u16string_view initial_text;  // the text when the window opens
+  bool enabled;                      // line boxes are display fields, disabled for the whole run
+};
+
+// Every field in the order of Field.
+inline constexpr std::array<FieldInfo, kFieldCount> kFieldTable{{
+    {Field::Text1, u"Text1", u"", true},        {Field::Text2, u"Text2", u"", true},
+    {Field::Text3, u"Text3", u"", true},        {Field::Text4, u"Text4", u"Text4", true},
+    {Field::Text5, u"Text5", u"Text5", true},   {Field::Text6, u"Text6", u"Text6", true},
+    {Field::Text7, u"Text7", u"Text7", true},   {Field::Text8, u"Text8", u"Text8", true},
+    {Field::Text9, u"Text9", u"Text9", true},   {Field::Text10, u"Text10", u"", true},
+    {Field::Text11, u"Text11", u"", true},      {Field::Text12, u"Text12", u"", true},
+    {Field::Text13, u"Text13", u"", true},      {Field::Text14, u"Text14", u"", true},
+    {Field::Text15, u"Text15", u"", true},      {Field::Text16, u"Text16", u"", true},
+    {Field::Text17, u"Text17", u"", true},      {Field::Text18, u"Text18", u"", true},
+    {Field::Text19, u"Text19", u"", true},      {Field::Text20, u"Text20", u"", true},
+    {Field::Text21, u"Text21", u"", true},
+    {Field::Combo1_0, u"Combo1(0)", kLowerNumberPrompt, true},
+    {Field::Combo1_1, u"Combo1(1)", kUpperNumberPrompt, true},
+    {Field::Combo2_0, u"Combo2(0)", u"", false}, {Field::Combo2_1, u"Combo2(1)", u"", false},
+    {Field::Combo2_2, u"Combo2(2)", u"", false}, {Field::Combo2_3, u"Combo2(3)", u"", false},
+    {Field::Combo2_4, u"Combo2(4)", u"", false}, {Field::Combo2_5, u"Combo2(5)", u"", false},
+    {Field::Combo3_0, u"Combo3(0)", u"", false}, {Field::Combo3_1, u"Combo3(1)", u"", false},
+    {Field::Combo3_2, u"Combo3(2)", u"", false}, {Field::Combo3_3, u"Combo3(3)", u"", false},
+    {Field::Combo3_4, u"Combo3(4)", u"", false}, {Field::Combo3_5, u"Combo3(5)", u"", false},
+}};
+
+constexpr const FieldInfo& InfoOf(Field field) { return kFieldTable[IndexOf(field)]; }
+
+// The values that outlive a click: shared between commands, or kept by one
+// command from click to click. They start as given and are never reset.
+struct Variables {
+  // Shared between commands.
+  std::u16string YearBranch;          // branch of the year pillar; empty before the first pillars run
+  std::int16_t HourBranchNo = 0;      // branch number of the hour, 子 = 1 to 亥 = 12; 0 before
+  std::int16_t NumberCastFlag = 0;    // 1 when the last cast was from chosen numbers
+  std::int16_t TimeCastFlag = 0;      // 1 when the last cast was from the date and hour
+
+  // Kept by the four-pillars command.
+  std::int16_t LunarYearNo = 0;
+  double YearsSince1900 = 0;
+  double DayNumber = 0;
+  std::int32_t DayCycleNo = 0;
+  std::u16string DayStem;
+  std::u16string DayBranch;
+  std::u16string HourStem;
+  std::u16string HourBranch;
+
+  // Kept by the casting commands.
+  std::int16_t YearBranchNo = 0;
+  std::u16string PrimaryHexagramName;
+  std::u16string PrimaryLineCode;
+  std::int16_t MovingLineNo = 0;
+  std::u16string ChangedLineCode;
+
+  friend bool operator==(const Variables&, const Variables&) = default;
+};
+
+// One reading of the local clock.
+struct ClockReading {
+  std::chrono::year_month_day date;
+  int hour = 0;    // 0 to 23
+  int minute = 0;  // 0 to 59
+  int second = 0;  // 0 to 59
+};
+
+class Worksheet {
+ public:
+  virtual ~Worksheet() = default;
+
+  virtual std::u16string Text(Field field) const = 0;
+  virtual void SetText(Field field, std::u16string_view text) = 0;
+
+  // Shows a message and returns once the user has closed it.
+  virtual void ShowMessage(std::u16string_view message) = 0;
+  virtual ClockReading Now() const = 0;
+  // Asks where to save the report; the empty text when the user cancels.
+  virtual std::u16string AskSavePath() = 0;
+  virtual Separators NumberSeparators() const = 0;
+
+  Variables& Vars() { return variables_; }
+  const Variables& Vars() const { return variables_; }
+
+ private:
+  Variables variables_;
+};
+
+// A command's working view of a worksheet: reads see the command's own writes,
+// and the writes reach the worksheet only at Commit().
+class WorksheetEdit {
+ public:
+  explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet), variables_(sheet.Vars()) {}
+
+  std::u16string Text(Field field) const;
+  void SetText(Field field, std::u16string text);
+  Variables& Vars() { return variables_; }
+
+  Separators NumberSeparators() const { return sheet_.NumberSeparators(); }
+  ClockReading Now() const { return sheet_.Now(); }
+
+  // Hands every write so far to the worksheet; a later stop keeps them.
+  void Commit();
+
+ private:
+  Worksheet& sheet_;
+  std::array<std::optional<std::u16string>, kFieldCount> pending_;
+  Variables variables_;
+};
+
+// How a command stopped: the message to show.
+struct Stop {
+  std::u16string message;
+};
+using Outcome = std::optional<Stop>;  // none: the command completed
+inline constexpr Outcome kCompleted = std::nullopt;
+
+// Runs a command body, Outcome(WorksheetEdit&): commits everything when it
+// completes; when it stops, drops what it had not committed and shows its message.
+template <class Body>
+void RunCommand(Worksheet& sheet, Body&& body) {
+  WorksheetEdit edit(sheet);
+  if (Outcome stop = body(edit)) {
+    sheet.ShowMessage(stop->message);
+    return;
+  }
+  edit.Commit();
+}
+
+}  // namespace qelvora

@@ -1,0 +1,94 @@
+#include "common/worksheet.h"
+
+#include <gtest/gtest.h>
+
+#include "common/memory_worksheet.h"
+#include "common/take_time.h"
+#include "support/text.h"
+
+namespace qelvora {
+namespace {
+
+using namespace std::chrono;
+
+TEST(Worksheet, NewSheetHoldsTheOpeningState) {
+  const MemoryWorksheet sheet;
+  for (int n = 1; n <= 21; ++n) {
+    const bool named = n >= 4 && n <= 9;
+    const std::u16string own_name = u"Text" + NumberToText(n);
+    EXPECT_EQ(sheet.Text(TextField(n)), named ? own_name : u"") << "Text" << n;
+  }
+  EXPECT_EQ(sheet.Text(Combo1(0)), u"取下卦數");
+  EXPECT_EQ(sheet.Text(Combo1(1)), u"取上卦數");
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(sheet.Text(Combo2(i)), u"");
+    EXPECT_EQ(sheet.Text(Combo3(i)), u"");
+    EXPECT_FALSE(InfoOf(Combo2(i)).enabled);
+    EXPECT_FALSE(InfoOf(Combo3(i)).enabled);
+  }
+  EXPECT_EQ(InfoOf(Combo2(3)).name, u"Combo2(3)");
+  EXPECT_EQ(InfoOf(Field::Text21).name, u"Text21");
+  EXPECT_EQ(sheet.Vars(), Variables{});
+  EXPECT_EQ(sheet.Vars().YearBranch, u"");
+  EXPECT_EQ(sheet.Vars().HourBranchNo, 0);
+  EXPECT_EQ(sheet.Vars().NumberCastFlag + sheet.Vars().TimeCastFlag, 0);
+  EXPECT_TRUE(sheet.Messages().empty());
+}
+
+TEST(Worksheet, FieldTableFollowsTheFieldOrder) {
+  for (std::size_t i = 0; i < kFieldCount; ++i) EXPECT_EQ(IndexOf(kFieldTable[i].field), i);
+}
+
+TEST(RunCommand, StopKeepsOnlyWhatWasCommitted) {
+  MemoryWorksheet sheet;
+  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+    edit.SetText(Field::Text21, u"");
+    edit.Vars().NumberCastFlag = 1;
+    edit.Commit();
+    edit.SetText(Field::Text20, u"half-written");
+    edit.Vars().MovingLineNo = 9;
+    EXPECT_EQ(edit.Text(Field::Text20), u"half-written");  // a command reads its own writes
+    return Stop{u"stopped"};
+  });
+  EXPECT_EQ(sheet.Text(Field::Text20), u"");
+  EXPECT_EQ(sheet.Vars().NumberCastFlag, 1);
+  EXPECT_EQ(sheet.Vars().MovingLineNo, 0);
+  EXPECT_EQ(sheet.Messages(), std::vector<std::u16string>{u"stopped"});
+
+  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+    edit.SetText(Field::Text20, u"done");
+    return kCompleted;
+  });
+  EXPECT_EQ(sheet.Text(Field::Text20), u"done");
+  EXPECT_EQ(sheet.Messages().size(), 1u);
+}
+
+TEST(TakeSystemTime, WritesOneClockReading) {
+  struct Case {
+    ClockReading now;
+    std::u16string_view year, month, day, hour, minute_second;
+  };
+  const Case cases[] = {
+      {{2007y / May / 3, 9, 5, 7}, u"2007", u"5", u"3", u"9", u"5:7"},
+      {{2027y / January / 1, 0, 0, 0}, u"2027", u"1", u"1", u"0", u"0:0"},
+      {{2026y / December / 31, 23, 59, 59}, u"2026", u"12", u"31", u"23", u"59:59"},
+  };
+  for (const Case& c : cases) {
+    MemoryWorksheet sheet;
+    sheet.SetText(Field::Text10, u"2001");
+    sheet.SetText(Field::Text20, u"本卦:乾為天");
+    sheet.SetClock(c.now);
+    TakeSystemTime(sheet);
+    EXPECT_EQ(sheet.Text(Field::Text13), c.year);
+    EXPECT_EQ(sheet.Text(Field::Text14), c.month);
+    EXPECT_EQ(sheet.Text(Field::Text15), c.day);
+    EXPECT_EQ(sheet.Text(Field::Text16), c.hour);
+    EXPECT_EQ(sheet.Text(Field::Text18), c.minute_second);
+    EXPECT_EQ(sheet.Text(Field::Text10), u"2001");  // nothing else changes
+    EXPECT_EQ(sheet.Text(Field::Text20), u"本卦:乾為天");
+    EXPECT_TRUE(sheet.Messages().empty());
+  }
+}
+
+}  // namespace
+}  // namespace qelvora
