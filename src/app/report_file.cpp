@@ -1,0 +1,7 @@
+#include "app/report_file.h"
+
+namespace qelvora {
+
+void SaveReport(Worksheet&) {}  // not built yet: does nothing
+
+}  // namespace qelvora
