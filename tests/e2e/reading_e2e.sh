@@ -6,6 +6,7 @@
 #   reading_e2e.sh <path to qelvora>
 # Exits 77 (skipped) where Xvfb or xdotool is missing.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # so that the checks below count characters, not bytes
 program=$1
 
 for tool in Xvfb xdotool iconv; do
