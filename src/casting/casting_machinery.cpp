@@ -1,5 +1,6 @@
 #include "casting/casting_machinery.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
