@@ -1,5 +1,6 @@
 #include "calendar/clsdate.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace qelvora {
@@ -59,14 +60,14 @@ DateResult clsdate::sInitDate(std::int32_t Y, std::int32_t m, std::int32_t d) {
   const auto day_number = static_cast<std::int32_t>((s_date - kDayZero).count());
   if (day_number < 1 || day_number > kLastDayNumber) return Unexpected{DateError::OutsideTable};
 
-  const LunarDay lunar = LunarDayOf(day_number);
+  const LunarMonth& lunar = LunarMonthTable[MonthOfDayNumber(day_number)];
   s_year_ = Y;
   s_month_ = m;
   s_day_ = d;
   s_date_ = s_date;
-  l_year_ = lunar.year;
+  l_year_ = 1900 + lunar.year_offset;
   l_month_ = lunar.month;
-  l_day_ = lunar.day;
+  l_day_ = day_number - lunar.days_before;
   is_leap_ = lunar.leap;
   return std::monostate{};
 }
@@ -78,10 +79,22 @@ DateResult clsdate::lInitDate(std::int32_t Y, std::int32_t m, std::int32_t d, bo
   const bool leap = LeapFlag && m == leap_month;
   if (d < 1 || d > (leap ? LeapDays(Y) : MonthDays(Y, m))) return Unexpected{DateError::NoSuchDate};
 
-  // A leap month comes after the regular month whose number it bears.
-  std::int32_t day_number = DaysBeforeYear[static_cast<std::size_t>(Y - 1900)] + DaysBeforeMonth(Y, m) + d;
-  if (leap) day_number += MonthDays(Y, m);
-  if (leap_month > 0 && m > leap_month) day_number += LeapDays(Y);
+  static_assert(
+      [] {
+        std::int32_t days_before = 0;
+        for (std::int32_t y = 1900; y <= 2049; ++y) {
+          if (LunarMonthTable[FirstMonthTable[static_cast<std::size_t>(y - 1900)]].days_before != days_before) {
+            return false;
+          }
+          days_before += YearDays(y);
+        }
+        return days_before == kLastDayNumber;
+      }(),
+      "the months of every year add up to its length");
+  // A leap month comes right after the regular month whose number it bears.
+  const std::size_t place = FirstMonthTable[static_cast<std::size_t>(Y - 1900)] + static_cast<std::size_t>(m - 1) +
+                            (leap || (leap_month > 0 && m > leap_month) ? 1 : 0);
+  const std::int32_t day_number = LunarMonthTable[place].days_before + d;
 
   const sys_days s_date = kDayZero + days{day_number};
   const year_month_day date{s_date};
@@ -96,45 +109,24 @@ DateResult clsdate::lInitDate(std::int32_t Y, std::int32_t m, std::int32_t d, bo
   return std::monostate{};
 }
 
-clsdate::LunarDay clsdate::LunarDayOf(std::int32_t day_number) {
-  // A lunar year begins within about a month of the multiple of the mean
-  // solar year, so the guess from the mean length is the year or the next.
-  constexpr auto guess = [](std::int32_t n) { return static_cast<std::size_t>(((n + 176) * 2871) >> 20); };
+std::size_t clsdate::MonthOfDayNumber(std::int32_t day_number) {
+  // A lunar month begins within two days of the matching multiple of the
+  // mean lunation, 29.530589 days, so the guess from it is the month or the
+  // one after.
+  constexpr auto guess = [](std::int32_t n) {
+    return std::min(static_cast<std::size_t>(((n + 14) * std::int64_t{35508}) >> 20), MonthCount - 1);
+  };
   static_assert([guess] {
     for (std::int32_t n = 1; n <= kLastDayNumber; ++n) {
       const std::size_t g = guess(n);
-      if (g > 150) return false;
-      const std::size_t i = DaysBeforeYear[g] >= n ? g - 1 : g;
-      if (i >= 150 || DaysBeforeYear[i] >= n || DaysBeforeYear[i + 1] < n) return false;
+      const std::size_t place = LunarMonthTable[g].days_before >= n ? g - 1 : g;
+      const std::int32_t end = place + 1 < MonthCount ? LunarMonthTable[place + 1].days_before : kLastDayNumber;
+      if (LunarMonthTable[place].days_before >= n || end < n) return false;
     }
     return true;
   }());
-  std::size_t index = guess(day_number);
-  if (DaysBeforeYear[index] >= day_number) --index;
-
-  const auto Y = static_cast<std::int32_t>(1900 + index);
-  std::int32_t rest = day_number - DaysBeforeYear[index];  // the day of the lunar year, from 1
-
-  // Walk the months in their order; on the first arrival at the month after
-  // the leap month, step back once and take the leap month instead.
-  const std::int32_t leap_month = LeapMonth(Y);
-  bool leap = false;
-  std::int32_t k = 1;
-  std::int32_t length = 0;
-  while (k <= 12) {
-    if (k == leap_month + 1 && leap_month > 0 && !leap) {
-      --k;
-      leap = true;
-      length = LeapDays(Y);
-    } else {
-      leap = false;
-      length = MonthDays(Y, k);
-    }
-    rest -= length;
-    if (rest <= 0) break;
-    ++k;
-  }
-  return {Y, k, rest + length, leap};
+  const std::size_t g = guess(day_number);
+  return g - (LunarMonthTable[g].days_before >= day_number);
 }
 
 }  // namespace qelvora

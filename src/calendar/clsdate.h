@@ -120,18 +120,8 @@ class clsdate {
     return masks;
   }();
 
-  // The day number of the last day before each lunar year, at Y - 1900; the
-  // entry for 2050 is the day number of the last day of 2049. The day number
-  // of a solar date counts the days since 1900-01-30.
-  static constexpr std::array<std::int32_t, 151> DaysBeforeYear = [] {
-    std::array<std::int32_t, 151> starts{};
-    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] = starts[i - 1] + YearLengthTable[i - 1];
-    return starts;
-  }();
-
   static_assert(std::u16string_view(StemTable.data(), StemTable.size()) == kStems);
   static_assert(std::u16string_view(BranchTable.data(), BranchTable.size()) == kBranches);
-  static_assert(DaysBeforeYear[150] == 54779, "1900-01-31 to 2050-01-22");
 
   // Whether bit n (0 to 31) of value is set; false for any other n.
   static constexpr bool BitTest(std::int32_t value, std::int32_t n) {
@@ -158,19 +148,25 @@ class clsdate {
     return BitTest(Entry(Y), 16) ? 30 : 29;
   }
 
-  struct LunarDay {
-    std::int32_t year;
-    std::int32_t month;
-    std::int32_t day;
-    bool leap;
+  // Every lunar month from 1900 to 2049 in its order, a leap month right
+  // after the regular month whose number it bears. Day numbers count the days
+  // since 1900-01-30, so the first day of lunar 1900 is day 1.
+  struct LunarMonth {
+    std::uint16_t days_before = 0;  // the day number of the day before its first day
+    std::uint8_t year_offset = 0;   // its lunar year - 1900
+    std::uint8_t month = 0;         // 1 to 12
+    bool leap = false;
   };
-  // The lunar date of a day number, 1 to 54779.
-  static LunarDay LunarDayOf(std::int32_t day_number);
-  // The regular months 1 to m - 1 of lunar year Y, in days.
-  static constexpr std::int32_t DaysBeforeMonth(std::int32_t Y, std::int32_t m) {
-    const auto earlier_months = static_cast<std::uint32_t>(0xFFFF) & ~((std::uint32_t{1} << (17 - m)) - 1);
-    return 29 * (m - 1) + std::popcount(static_cast<std::uint32_t>(Entry(Y)) & earlier_months);
-  }
+  static constexpr std::size_t MonthCount = [] {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < 150; ++i) count += (LunarYearTable[i] & 0xF) == 0 ? 12 : 13;
+    return count;
+  }();
+  static const std::array<LunarMonth, MonthCount> LunarMonthTable;  // built from the lookups, below
+  // The place in LunarMonthTable of month 1 of each lunar year, at Y - 1900.
+  static const std::array<std::uint16_t, 150> FirstMonthTable;
+  // The place in LunarMonthTable of the month holding a day number, 1 to 54779.
+  static std::size_t MonthOfDayNumber(std::int32_t day_number);
 
   std::int32_t s_year_ = 0;
   std::int32_t s_month_ = 0;
@@ -181,5 +177,32 @@ class clsdate {
   bool is_leap_ = false;
   std::chrono::sys_days s_date_{};
 };
+
+inline constexpr std::array<clsdate::LunarMonth, clsdate::MonthCount> clsdate::LunarMonthTable = [] {
+  std::array<LunarMonth, MonthCount> months{};
+  std::size_t next = 0;
+  std::int32_t days_before = 0;
+  const auto add = [&](std::int32_t Y, std::int32_t m, bool leap, std::int32_t length) {
+    months[next++] = {static_cast<std::uint16_t>(days_before), static_cast<std::uint8_t>(Y - 1900),
+                      static_cast<std::uint8_t>(m), leap};
+    days_before += length;
+  };
+  for (std::int32_t Y = 1900; Y <= 2049; ++Y) {
+    for (std::int32_t m = 1; m <= 12; ++m) {
+      add(Y, m, false, MonthDays(Y, m));
+      if (m == LeapMonth(Y)) add(Y, m, true, LeapDays(Y));
+    }
+  }
+  return months;
+}();
+
+inline constexpr std::array<std::uint16_t, 150> clsdate::FirstMonthTable = [] {
+  std::array<std::uint16_t, 150> firsts{};
+  for (std::int32_t Y = 1901; Y <= 2049; ++Y) {
+    const std::size_t i = static_cast<std::size_t>(Y - 1900);
+    firsts[i] = static_cast<std::uint16_t>(firsts[i - 1] + (LeapMonth(Y - 1) == 0 ? 12 : 13));
+  }
+  return firsts;
+}();
 
 }  // namespace qelvora
