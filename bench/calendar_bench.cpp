@@ -117,9 +117,9 @@ void BM_SweepSolarToLunar(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
-  state.counters["ns_per_day"] = benchmark::Counter(static_cast<double>(state.iterations() * all.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::OneK::kIs1000);
+  state.counters["ns_per_day"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * all.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_SweepSolarToLunar)->Unit(benchmark::kMicrosecond);
 
@@ -196,9 +196,9 @@ void BM_IcuSweepSolarToLunar(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
-  state.counters["ns_per_day"] = benchmark::Counter(static_cast<double>(state.iterations() * all.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::OneK::kIs1000);
+  state.counters["ns_per_day"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * all.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
   state.counters["days_disagreeing"] = static_cast<double>(disagreements);
 }
 BENCHMARK(BM_IcuSweepSolarToLunar)->Unit(benchmark::kMillisecond)->Iterations(1);

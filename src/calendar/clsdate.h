@@ -39,7 +39,7 @@ using DateResult = Result<std::monostate, DateError>;
 class clsdate {
  public:
   // The properties: all 0 and IsLeap false until an initialisation succeeds.
-  bool IsLeap() const { return is_leap_; }  // the lunar date lies in the leap month following month lMonth
+  bool IsLeap() const { return is_leap_; }          // the lunar date lies in the leap month following month lMonth
   std::int32_t lDay() const { return l_day_; }      // 1 to 30
   std::int32_t lMonth() const { return l_month_; }  // 1 to 12
   std::int32_t lYear() const { return l_year_; }    // 1900 to 2049
@@ -50,7 +50,7 @@ class clsdate {
 
   // Whether Y-m-d is today's local date by the system clock.
   static bool IsToday(std::int32_t Y, std::int32_t m, std::int32_t d);
-  // Whether Y-m-d is the date today.
+  // Whether Y-m-d is today, given the date of today from any clock.
   static bool IsToday(std::int32_t Y, std::int32_t m, std::int32_t d, std::chrono::year_month_day today);
   // The stem and branch of year num: 甲子 for 1864 and every 60th year before or after it.
   static std::u16string GanZhi(std::int32_t num);
@@ -106,7 +106,8 @@ class clsdate {
   }();
 
   // The names, indexed from 0; stems and branches in their shared order.
-  static constexpr std::array<char16_t, 10> StemTable{u'甲', u'乙', u'丙', u'丁', u'戊', u'己', u'庚', u'辛', u'壬', u'癸'};
+  static constexpr std::array<char16_t, 10> StemTable{u'甲', u'乙', u'丙', u'丁', u'戊',
+                                                      u'己', u'庚', u'辛', u'壬', u'癸'};
   static constexpr std::array<char16_t, 12> BranchTable{u'子', u'丑', u'寅', u'卯', u'辰', u'巳',
                                                         u'午', u'未', u'申', u'酉', u'戌', u'亥'};
   static constexpr std::array<char16_t, 12> AnimalTable{u'鼠', u'牛', u'虎', u'兔', u'龍', u'蛇',

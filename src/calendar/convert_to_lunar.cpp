@@ -25,7 +25,8 @@ std::optional<std::int32_t> WholeNumber(std::u16string_view text, Separators sep
 
 std::int32_t LastDayOf(std::int32_t year, std::int32_t month) {
   using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+  const year_month_day_last last{std::chrono::year{year},
+                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
   return static_cast<std::int32_t>(unsigned{last.day()});
 }
 

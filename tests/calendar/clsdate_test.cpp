@@ -127,19 +127,30 @@ TEST(clsdate, ConvertsSolarToLunar) {
     LunarDate lunar;
   };
   const Case cases[] = {
-      {{1900, 1, 31}, {1900, 1, 1, false}},   {{1912, 1, 1}, {1911, 11, 13, false}},
-      {{1912, 2, 17}, {1911, 12, 30, false}}, {{1912, 2, 18}, {1912, 1, 1, false}},
-      {{2000, 2, 4}, {1999, 12, 29, false}},  {{2000, 2, 5}, {2000, 1, 1, false}},
-      {{2001, 5, 23}, {2001, 4, 1, true}},    {{2001, 6, 20}, {2001, 4, 29, true}},
-      {{2001, 6, 21}, {2001, 5, 1, false}},   {{2023, 3, 22}, {2023, 2, 1, true}},
-      {{2048, 12, 31}, {2048, 11, 27, false}}, {{2050, 1, 22}, {2049, 12, 29, false}},
+      {{1900, 1, 31}, {1900, 1, 1, false}},
+      {{1912, 1, 1}, {1911, 11, 13, false}},
+      {{1912, 2, 17}, {1911, 12, 30, false}},
+      {{1912, 2, 18}, {1912, 1, 1, false}},
+      {{2000, 2, 4}, {1999, 12, 29, false}},
+      {{2000, 2, 5}, {2000, 1, 1, false}},
+      {{2001, 5, 23}, {2001, 4, 1, true}},
+      {{2001, 6, 20}, {2001, 4, 29, true}},
+      {{2001, 6, 21}, {2001, 5, 1, false}},
+      {{2023, 3, 22}, {2023, 2, 1, true}},
+      {{2048, 12, 31}, {2048, 11, 27, false}},
+      {{2050, 1, 22}, {2049, 12, 29, false}},
       // The six years whose neighbouring months or leap month follow the official calendar.
-      {{1933, 7, 22}, {1933, 5, 30, true}},   {{1933, 7, 23}, {1933, 6, 1, false}},
-      {{1954, 11, 25}, {1954, 11, 1, false}}, {{1956, 12, 2}, {1956, 11, 1, false}},
-      {{1978, 9, 2}, {1978, 7, 30, false}},   {{1996, 7, 16}, {1996, 6, 1, false}},
-      {{2033, 8, 25}, {2033, 8, 1, false}},   {{2033, 12, 22}, {2033, 11, 1, true}},
+      {{1933, 7, 22}, {1933, 5, 30, true}},
+      {{1933, 7, 23}, {1933, 6, 1, false}},
+      {{1954, 11, 25}, {1954, 11, 1, false}},
+      {{1956, 12, 2}, {1956, 11, 1, false}},
+      {{1978, 9, 2}, {1978, 7, 30, false}},
+      {{1996, 7, 16}, {1996, 6, 1, false}},
+      {{2033, 8, 25}, {2033, 8, 1, false}},
+      {{2033, 12, 22}, {2033, 11, 1, true}},
       // A leap month 11 runs over the Gregorian new year.
-      {{2034, 1, 1}, {2033, 11, 11, true}},   {{2034, 1, 19}, {2033, 11, 29, true}},
+      {{2034, 1, 1}, {2033, 11, 11, true}},
+      {{2034, 1, 19}, {2033, 11, 29, true}},
       {{2034, 1, 20}, {2033, 12, 1, false}},
   };
   for (const Case& c : cases) {
@@ -158,13 +169,13 @@ TEST(clsdate, ConvertsLunarToSolar) {
     bool is_leap;
   };
   const Case cases[] = {
-      {{2001, 4, 1, true}, {2001, 5, 23}, true},     {{2001, 4, 1, false}, {2001, 4, 23}, false},
-      {{2001, 5, 1, true}, {2001, 6, 21}, false},    // 2001's leap month follows month 4: dropped
-      {{2023, 2, 1, true}, {2023, 3, 22}, true},     {{2023, 2, 1, false}, {2023, 2, 20}, false},
-      {{1900, 1, 1, false}, {1900, 1, 31}, false},   {{2049, 12, 29, false}, {2050, 1, 22}, false},
-      {{2033, 11, 1, true}, {2033, 12, 22}, true},   {{2033, 11, 11, true}, {2034, 1, 1}, true},
-      {{2033, 11, 29, true}, {2034, 1, 19}, true},   {{2033, 11, 30, false}, {2033, 12, 21}, false},
-      {{2033, 12, 1, false}, {2034, 1, 20}, false},  {{2033, 12, 1, true}, {2034, 1, 20}, false},
+      {{2001, 4, 1, true}, {2001, 5, 23}, true},    {{2001, 4, 1, false}, {2001, 4, 23}, false},
+      {{2001, 5, 1, true}, {2001, 6, 21}, false},  // 2001's leap month follows month 4: dropped
+      {{2023, 2, 1, true}, {2023, 3, 22}, true},    {{2023, 2, 1, false}, {2023, 2, 20}, false},
+      {{1900, 1, 1, false}, {1900, 1, 31}, false},  {{2049, 12, 29, false}, {2050, 1, 22}, false},
+      {{2033, 11, 1, true}, {2033, 12, 22}, true},  {{2033, 11, 11, true}, {2034, 1, 1}, true},
+      {{2033, 11, 29, true}, {2034, 1, 19}, true},  {{2033, 11, 30, false}, {2033, 12, 21}, false},
+      {{2033, 12, 1, false}, {2034, 1, 20}, false}, {{2033, 12, 1, true}, {2034, 1, 20}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.asked);
@@ -226,13 +237,13 @@ TEST(clsdate, RefusesDatesOutsideItsDomainAndKeepsItsFields) {
     DateError error;
   };
   const SolarCase solar_cases[] = {
-      {1900, 1, 30, DateError::OutsideTable}, {2050, 1, 23, DateError::OutsideTable},
+      {1900, 1, 30, DateError::OutsideTable},  {2050, 1, 23, DateError::OutsideTable},
       {1899, 12, 31, DateError::OutsideTable}, {kMax, 1, 1, DateError::OutsideTable},
-      {kMin, 1, 1, DateError::OutsideTable},  {2001, 2, 29, DateError::NoSuchDate},
-      {2000, 2, 30, DateError::NoSuchDate},   {2001, 4, 31, DateError::NoSuchDate},
-      {2000, 1, 0, DateError::NoSuchDate},    {2000, 1, -1, DateError::NoSuchDate},
-      {2000, 1, 32, DateError::NoSuchDate},   {2000, 0, 1, DateError::NoSuchDate},
-      {2000, 13, 1, DateError::NoSuchDate},   {2000, kMin, kMax, DateError::NoSuchDate},
+      {kMin, 1, 1, DateError::OutsideTable},   {2001, 2, 29, DateError::NoSuchDate},
+      {2000, 2, 30, DateError::NoSuchDate},    {2001, 4, 31, DateError::NoSuchDate},
+      {2000, 1, 0, DateError::NoSuchDate},     {2000, 1, -1, DateError::NoSuchDate},
+      {2000, 1, 32, DateError::NoSuchDate},    {2000, 0, 1, DateError::NoSuchDate},
+      {2000, 13, 1, DateError::NoSuchDate},    {2000, kMin, kMax, DateError::NoSuchDate},
   };
   for (const SolarCase& c : solar_cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
@@ -253,8 +264,8 @@ TEST(clsdate, RefusesDatesOutsideItsDomainAndKeepsItsFields) {
       {{1899, 12, 1, false}, DateError::OutsideTable}, {{2050, 1, 1, false}, DateError::OutsideTable},
       {{kMin, 1, 1, false}, DateError::OutsideTable},  {{2000, 0, 1, false}, DateError::NoSuchDate},
       {{2000, 13, 1, false}, DateError::NoSuchDate},   {{2000, 1, 0, false}, DateError::NoSuchDate},
-      {{2001, 4, 30, true}, DateError::NoSuchDate},    // leap month 4 of 2001 has 29 days, month 4 has 30
-      {{2001, 6, 30, true}, DateError::NoSuchDate},    // no leap month 6: regular month 6 has 29 days
+      {{2001, 4, 30, true}, DateError::NoSuchDate},  // leap month 4 of 2001 has 29 days, month 4 has 30
+      {{2001, 6, 30, true}, DateError::NoSuchDate},  // no leap month 6: regular month 6 has 29 days
       {{2033, 11, 30, true}, DateError::NoSuchDate},   {{2049, 12, 30, false}, DateError::NoSuchDate},
   };
   for (const LunarCase& c : lunar_cases) {
