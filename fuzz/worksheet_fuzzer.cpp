@@ -1,0 +1,172 @@
+// Plays the fuzzer's bytes as a user at the worksheet: typing any text into any
+// field a user can type into, setting the clock, and clicking every command and
+// the report in any order. After each step it checks what must always hold.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
+#include "common/memory_worksheet.h"
+#include "common/report.h"
+#include "common/take_time.h"
+#include "pillars/four_pillars.h"
+
+namespace qelvora {
+namespace {
+
+constexpr std::u16string_view kYang = u"■■■";
+constexpr std::u16string_view kYin = u"■．■";
+
+// Texts a user plausibly types, and the edges of every reading.
+constexpr std::array<std::u16string_view, 48> kWords{
+    u"", u" ", u"    4", u"    5", u"1", u"2", u"3", u"5", u"8", u"12", u"13", u"15", u"16", u"23", u"24",
+    u"29", u"30", u"31", u"0", u"-1", u"-3", u"-8", u"1.5", u"2.5", u"24.5", u"1911", u"1912", u"1933",
+    u"2000", u"2001", u"2033", u"2048", u"2049", u"2100", u"1899", u"99", u"100", u"32767", u"32768",
+    u"-32769", u"2147483648", u"1e400", u"1e", u"1,234.5", u"取下卦數", u"取上卦數", u"辰", u"甲子",
+};
+
+// The fields a user can type into: every text box and the two number boxes,
+// not the line boxes, which stay disabled.
+constexpr std::array<Field, 23> kTypable{
+    Field::Text1,  Field::Text2,  Field::Text3,  Field::Text4,  Field::Text5,  Field::Text6,
+    Field::Text7,  Field::Text8,  Field::Text9,  Field::Text10, Field::Text11, Field::Text12,
+    Field::Text13, Field::Text14, Field::Text15, Field::Text16, Field::Text17, Field::Text18,
+    Field::Text19, Field::Text20, Field::Text21, Field::Combo1_0, Field::Combo1_1,
+};
+
+class Script {
+ public:
+  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Done() const { return position_ >= size_; }
+  std::uint8_t Byte() { return Done() ? 0 : data_[position_++]; }
+  char16_t Unit() { return static_cast<char16_t>(Byte() | (Byte() << 8)); }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "worksheet invariant broken: %s\n", what);
+  std::abort();
+}
+void Require(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}
+
+bool IsLine(std::u16string_view text) { return text.empty() || text == kYang || text == kYin; }
+
+void CheckAlways(const MemoryWorksheet& sheet) {
+  const Variables& vars = sheet.Vars();
+  Require(vars.NumberCastFlag == 0 || vars.NumberCastFlag == 1, "NumberCastFlag is 0 or 1");
+  Require(vars.TimeCastFlag == 0 || vars.TimeCastFlag == 1, "TimeCastFlag is 0 or 1");
+  Require(!(vars.NumberCastFlag == 1 && vars.TimeCastFlag == 1), "the two cast flags are never both 1");
+  for (int i = 0; i < 6; ++i) {
+    Require(IsLine(sheet.Text(Combo2(i))) && IsLine(sheet.Text(Combo3(i))), "a line box holds a line or nothing");
+  }
+}
+
+enum class Command { TakeTime, Convert, Pillars, CastNumbers, CastDate };
+
+void Click(Command command, MemoryWorksheet& sheet) {
+  switch (command) {
+    case Command::TakeTime: return TakeSystemTime(sheet);
+    case Command::Convert: return ConvertToLunar(sheet);
+    case Command::Pillars: return ComputeFourPillars(sheet);
+    case Command::CastNumbers: return CastFromChosenNumbers(sheet);
+    case Command::CastDate: return CastFromDateAndHour(sheet);
+  }
+}
+
+// A command that stopped with its message left everything as its stop leaves it:
+// the date commands nothing at all, the casts only Text21 cleared and their flags set.
+void CheckStopped(Command command, const MemoryWorksheet& before, const MemoryWorksheet& after) {
+  Require(command != Command::TakeTime, "taking the time shows no message");
+  const bool cast = command == Command::CastNumbers || command == Command::CastDate;
+  Variables expected_vars = before.Vars();
+  auto expected_texts = before.Texts();
+  if (cast) {
+    expected_texts[IndexOf(Field::Text21)].clear();
+    expected_vars.NumberCastFlag = command == Command::CastNumbers ? 1 : 0;
+    expected_vars.TimeCastFlag = command == Command::CastDate ? 1 : 0;
+  }
+  Require(after.Texts() == expected_texts, "a stopped command leaves the fields as its stop leaves them");
+  Require(after.Vars() == expected_vars, "a stopped command leaves the variables as its stop leaves them");
+}
+
+void CheckCast(const MemoryWorksheet& sheet) {
+  int differences = 0;
+  for (int i = 0; i < 6; ++i) {
+    Require(!sheet.Text(Combo2(i)).empty() && !sheet.Text(Combo3(i)).empty(), "a completed cast draws six lines");
+    differences += sheet.Text(Combo2(i)) != sheet.Text(Combo3(i));
+  }
+  Require(differences <= 1, "the changed hexagram differs from the primary in at most the moving line");
+  Require(sheet.Text(Field::Text20).starts_with(u"本卦:"), "Text20 names the primary hexagram");
+  Require(sheet.Text(Field::Text21).starts_with(u"變卦:"), "Text21 names the changed hexagram");
+}
+
+void CheckReport(const MemoryWorksheet& sheet) {
+  const bool cast = sheet.Vars().NumberCastFlag == 1 || sheet.Vars().TimeCastFlag == 1;
+  Require(ReportLines(sheet).size() == (cast ? 23u : 21u), "the report has 21 lines, or 23 after a cast");
+}
+
+void Play(Command command, MemoryWorksheet& sheet) {
+  const MemoryWorksheet before = sheet;
+  Click(command, sheet);
+  CheckAlways(sheet);
+  if (sheet.Messages().size() > before.Messages().size()) {
+    Require(sheet.Messages().size() == before.Messages().size() + 1, "a click shows at most one message");
+    CheckStopped(command, before, sheet);
+  } else if (command == Command::CastNumbers || command == Command::CastDate) {
+    CheckCast(sheet);
+  }
+}
+
+ClockReading ClockFrom(Script& script) {
+  using namespace std::chrono;
+  const int year = 1900 + script.Byte() % 200;
+  const unsigned month_number = 1 + script.Byte() % 12;
+  const year_month_day_last last{year_month_day_last{std::chrono::year{year}, month_day_last{month{month_number}}}};
+  const unsigned day_number = 1 + script.Byte() % static_cast<unsigned>(last.day());
+  return {std::chrono::year{year} / month{month_number} / day{day_number}, script.Byte() % 24, script.Byte() % 60,
+          script.Byte() % 60};
+}
+
+void Run(Script& script) {
+  MemoryWorksheet sheet;
+  CheckAlways(sheet);
+  while (!script.Done()) {
+    const std::uint8_t action = script.Byte() % 9;
+    if (action < 5) {
+      Play(static_cast<Command>(action), sheet);
+    } else if (action == 5) {
+      CheckReport(sheet);
+    } else if (action == 6) {
+      const Field field = kTypable[script.Byte() % kTypable.size()];
+      sheet.SetText(field, kWords[script.Byte() % kWords.size()]);
+    } else if (action == 7) {
+      const Field field = kTypable[script.Byte() % kTypable.size()];
+      std::u16string text(kWords[script.Byte() % kWords.size()]);
+      for (int n = script.Byte() % 12; n > 0; --n) text.push_back(script.Unit());
+      sheet.SetText(field, text);
+    } else {
+      sheet.SetClock(ClockFrom(script));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qelvora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qelvora::Script script(data, size);
+  qelvora::Run(script);
+  return 0;
+}

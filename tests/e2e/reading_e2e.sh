@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A whole reading in the real window, driven like a person: the built program on
+# its own Xvfb server with the X11 platform; xdotool clicks 取得系統時間,
+# 轉換陰曆時間, 轉換干支 and 時間取卦, opens 檔案, types a path into the dialog
+# and presses Enter; then the saved report is checked.
+#   reading_e2e.sh <path to qelvora>
+# Exits 77 (skipped) where Xvfb or xdotool is missing.
+set -euo pipefail
+export LC_ALL=C.UTF-8  # so that the checks below count characters, not bytes
+program=$1
+
+for tool in Xvfb xdotool iconv; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/test installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# A server of our own, on the first free display it finds.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Qelvora$' | head -n1) ||
+  fail "the window did not appear: $(cat "$work/app.log")"
+sleep 0.5
+
+# The client area is 542 x 436 px below the menu bar; controls are placed in twips, 15 to a pixel.
+window_height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
+menu_height=$((window_height - 436))
+click_control() {  # left top width height, in twips from the client area's corner
+  local x=$(( ($1 + $3 / 2) / 15 )) y=$(( menu_height + ($2 + $4 / 2) / 15 ))
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+}
+
+before=$(date '+%Y/%-m/%-d/%-H')
+click_control 360 360 1815 375    # 取得系統時間
+after=$(date '+%Y/%-m/%-d/%-H')
+click_control 360 840 1815 375    # 轉換陰曆時間
+click_control 360 1320 1815 375   # 轉換干支
+click_control 6360 1920 1215 375  # 時間取卦 (inside the frame at 120, 1800)
+
+# 檔案 is the first entry of the menu bar.
+xdotool mousemove --window "$window" 16 $((menu_height / 2)) click 1
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '.' | grep -v "^$window$" | head -n1) ||
+  fail "the save dialog did not open"
+sleep 0.5
+report="$work/reading.txt"
+xdotool type --delay 20 "$report"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
+[ -s "$report" ] || fail "no report was written to $report"
+
+text=$(iconv -f BIG5 -t UTF-8 "$report") || fail "the report is not Big5"
+lines=$(grep -c $'\r$' "$report")
+[ "$lines" -eq 23 ] || fail "expected 23 lines ending in CR LF, found $lines"
+[ "$(tail -c 2 "$report" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the last line does not end in CR LF"
+mapfile -t rows < <(printf '%s\n' "$text" | tr -d '\r')
+[ "${rows[3]}" != "" ] && [[ "${rows[3]}" == 年月日時為下卦數:* ]] || fail "row 4 is '${rows[3]}'"
+[[ "${rows[5]}" == "占算時間:$before:"* || "${rows[5]}" == "占算時間:$after:"* ]] ||
+  fail "the date line '${rows[5]}' does not match the clock ($before)"
+[[ "${rows[10]}" =~ ^本卦:.{3,4}$ ]] || fail "row 11 names no primary hexagram: '${rows[10]}'"
+[[ "${rows[18]}" =~ ^變卦:.{3,4}$ ]] || fail "row 19 names no changed hexagram: '${rows[18]}'"
+echo "PASSED: a reading saved through the real window: ${rows[5]} ${rows[10]} ${rows[18]}"
