@@ -23,11 +23,12 @@ std::optional<std::int32_t> WholeNumber(std::u16string_view text, Separators sep
   return static_cast<std::int32_t>(*number);
 }
 
+// The last day of Gregorian month 1 to 12; February has 29 days in every
+// fourth year of 1912 to 2048.
 std::int32_t LastDayOf(std::int32_t year, std::int32_t month) {
-  using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year},
-                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  return static_cast<std::int32_t>(unsigned{last.day()});
+  const std::chrono::year_month_day_last end_of_month =
+      std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / std::chrono::last;
+  return static_cast<std::int32_t>(unsigned{end_of_month.day()});
 }
 
 }  // namespace
