@@ -1,7 +1,62 @@
 #include "calendar/convert_to_lunar.h"
 
-namespace qelvora {
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 
-void ConvertToLunar(Worksheet&) {}  // not built yet: does nothing
+#include "calendar/clsdate.h"
+#include "common/messages.h"
+
+namespace qelvora {
+namespace {
+
+Stop Refuse(std::u16string_view message) { return Stop{std::u16string(message)}; }
+
+// The whole number in text from lowest to highest, by the strict reading;
+// none for text that is no number, has a fractional part or lies outside.
+std::optional<std::int32_t> WholeNumber(std::u16string_view text, Separators separators, std::int32_t lowest,
+                                        std::int32_t highest) {
+  const Result<double> number = TextToDouble(text, separators);
+  if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest) return std::nullopt;
+  return static_cast<std::int32_t>(*number);
+}
+
+// The last day of Gregorian month 1 to 12; February has 29 days in every
+// fourth year of 1912 to 2048.
+std::int32_t LastDayOf(std::int32_t year, std::int32_t month) {
+  const std::chrono::year_month_day_last end_of_month =
+      std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / std::chrono::last;
+  return static_cast<std::int32_t>(unsigned{end_of_month.day()});
+}
+
+}  // namespace
+
+void ConvertToLunar(Worksheet& sheet) {
+  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+    for (const Field field : {Field::Text13, Field::Text14, Field::Text15, Field::Text16, Field::Text18}) {
+      if (edit.Text(field).empty()) return Refuse(kPleaseInputTimeData);
+    }
+    const Separators separators = edit.NumberSeparators();
+    const auto year = WholeNumber(edit.Text(Field::Text13), separators, 1912, 2048);
+    if (!year) return Refuse(kPleaseCheckYearData);
+    const auto month = WholeNumber(edit.Text(Field::Text14), separators, 1, 12);
+    if (!month) return Refuse(kPleaseCheckMonthData);
+    // The hour only has to lie within 0 to 24; it takes no part in the date.
+    const Result<double> hour = TextToDouble(edit.Text(Field::Text16), separators);
+    if (!hour || *hour < 0 || *hour > 24) return Refuse(kPleaseCheckTimeData);
+    const auto day = WholeNumber(edit.Text(Field::Text15), separators, 1, LastDayOf(*year, *month));
+    if (!day) return Refuse(kPleaseCheckDayData);
+
+    clsdate date;
+    if (!date.sInitDate(*year, *month, *day)) return Refuse(kPleaseCheckDayData);
+    const std::u16string month_text = NumberToText(date.lMonth());
+    edit.SetText(Field::Text10, NumberToText(date.lYear()));
+    edit.SetText(Field::Text11, date.IsLeap() ? std::u16string(kLeapMonthMark) + month_text : month_text);
+    edit.SetText(Field::Text12, NumberToText(date.lDay()));
+    return kCompleted;
+  });
+}
 
 }  // namespace qelvora

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <string_view>
+
 #include "common/worksheet.h"
 
 namespace qelvora {
 
-// 轉換陰曆時間: converts the Gregorian date in Text13 to Text15 to the lunar date in Text10 to Text12.
+// What stands before the number of a leap month in Text11: leap month 4 is "    4".
+inline constexpr std::u16string_view kLeapMonthMark = u"    ";
+
+// 轉換陰曆時間: converts the Gregorian date in Text13 to Text15 to the lunar
+// date in Text10 (year), Text11 (month) and Text12 (day). It first checks that
+// Text13 to Text16 and Text18 are filled, then the year (a whole 1912 to
+// 2048), the month (a whole 1 to 12), the hour (0 to 24) and the day (a whole
+// 1 to the month's last day), and at the first that fails shows its message
+// and changes no field.
 void ConvertToLunar(Worksheet& sheet);
 
 }  // namespace qelvora
