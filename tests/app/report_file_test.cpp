@@ -106,11 +106,10 @@ const std::string kReadingFromDate =
     Lines({kDashes, kPrimary + "\xA6\x61\xA4\xF4\xAE\x76", kYin, kYin, kYin, kYin, kYang, kYin,  // 地水師
            kDashes, kChanged + "\xA9\x5B\xAC\xB0\xA6\x61", kYin, kYin, kYin, kYin, kYin, kYin});  // 坤為地
 
-// What follows the trigram numbers on a new worksheet.
-const std::string kEmptyReadingLines =
-    Lines({kCastTime + "///:", kLunarDate + "//", kPillars + "___", kVoid, kDashes, "", "", "", "", "", "", "",
-           kDashes, "", "", "", "", "", "", ""});
-const std::string kNewSheetReport = Lines({kQuestion}) + kEmptyReadingLines;
+// The lines after the lunar date on a new worksheet.
+const std::string kNoPillarsNorHexagrams =
+    Lines({kPillars + "___", kVoid, kDashes, "", "", "", "", "", "", "", kDashes, "", "", "", "", "", "", ""});
+const std::string kNewSheetReport = Lines({kQuestion, kCastTime + "///:", kLunarDate + "//"}) + kNoPillarsNorHexagrams;
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -186,8 +185,7 @@ TEST_F(SaveReportTest, WritesTheReportInBig5WithCrLfAfterEveryLine) {
          sheet.SetText(Field::Text11, u"    4");
          sheet.SetText(Field::Text12, u"1");
        },
-       Lines({kQuestion, kCastTime + "///:", kLunarDate + "2001/    4/1"}) +
-           kEmptyReadingLines.substr(kEmptyReadingLines.find(kPillars))},
+       Lines({kQuestion, kCastTime + "///:", kLunarDate + "2001/    4/1"}) + kNoPillarsNorHexagrams},
       {"characters Big5 lacks, in fields the report leaves out",
        [](MemoryWorksheet& sheet) {
          sheet.SetText(Combo1(0), u"😀");  // no cast yet: the numbers are not in the report
