@@ -1,0 +1,130 @@
+#include "common/report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/memory_worksheet.h"
+#include "support/text.h"
+
+namespace qelvora {
+namespace {
+
+using testing_support::Utf8;
+using Lines = std::vector<std::u16string>;
+
+constexpr std::u16string_view kDashes = u"----------------------------";
+
+// Every field holding its own control name, so each shows where it lands.
+MemoryWorksheet SheetOfNames() {
+  MemoryWorksheet sheet;
+  for (const FieldInfo& info : kFieldTable) sheet.SetText(info.field, info.name);
+  return sheet;
+}
+
+TEST(ReportLines, NewSheetGivesTwentyOneLines) {
+  const MemoryWorksheet sheet;
+  const Lines expected = {
+      u"占問事項:", u"占算時間:///:", u"轉換陰曆://", u"轉換干支:___", u"空____亡:",
+      std::u16string(kDashes), u"", u"", u"", u"", u"", u"", u"",
+      std::u16string(kDashes), u"", u"", u"", u"", u"", u"", u"",
+  };
+  EXPECT_EQ(ReportLines(sheet), expected);
+}
+
+TEST(ReportLines, EachFieldLandsInItsRow) {
+  MemoryWorksheet sheet = SheetOfNames();
+  sheet.Vars().NumberCastFlag = 1;
+  const Lines expected = {
+      u"占問事項:",
+      u"心易下卦數:Combo1(0)",
+      u"心易上卦數:Combo1(1)",
+      u"占算時間:Text13/Text14/Text15/Text16:Text18",
+      u"轉換陰曆:Text10/Text11/Text12",
+      u"轉換干支:Text1_Text2_Text3_Text17",
+      u"空____亡:Text19",
+      std::u16string(kDashes),
+      u"Text20",
+      u"Combo2(5)", u"Combo2(4)", u"Combo2(3)", u"Combo2(2)", u"Combo2(1)", u"Combo2(0)",
+      std::u16string(kDashes),
+      u"Text21",
+      u"Combo3(5)", u"Combo3(4)", u"Combo3(3)", u"Combo3(2)", u"Combo3(1)", u"Combo3(0)",
+  };
+  EXPECT_EQ(ReportLines(sheet), expected);
+}
+
+TEST(ReportLines, TrigramNumberRowsFollowTheLastCast) {
+  struct Case {
+    std::string_view name;
+    std::int16_t number_cast_flag, time_cast_flag;
+    std::vector<std::u16string_view> number_rows;  // the lines between 占問事項 and 占算時間
+  };
+  const Case cases[] = {
+      {"before any cast", 0, 0, {}},
+      {"after a cast from chosen numbers", 1, 0, {u"心易下卦數:12", u"心易上卦數:34"}},
+      {"after a cast from the date", 0, 1, {u"年月日時為下卦數:12", u"年月日為上卦數:34"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryWorksheet sheet;
+    sheet.SetText(Combo1(0), u"12");
+    sheet.SetText(Combo1(1), u"34");
+    sheet.Vars().NumberCastFlag = c.number_cast_flag;
+    sheet.Vars().TimeCastFlag = c.time_cast_flag;
+    const Lines lines = ReportLines(sheet);
+    ASSERT_EQ(lines.size(), 21 + c.number_rows.size());
+    EXPECT_EQ(lines.front(), u"占問事項:");
+    for (std::size_t i = 0; i < c.number_rows.size(); ++i) EXPECT_EQ(lines[1 + i], c.number_rows[i]);
+    EXPECT_EQ(lines[1 + c.number_rows.size()], u"占算時間:///:");
+  }
+}
+
+TEST(ReportLines, CopiesFieldTextsAsTheyStand) {
+  struct Case {
+    std::u16string_view name;
+    std::vector<std::pair<Field, std::u16string_view>> texts;
+    std::size_t line;
+    std::u16string_view expected;
+  };
+  const Case cases[] = {
+      {u"time", {{Field::Text13, u"2007"}, {Field::Text14, u"5"}, {Field::Text15, u"3"},
+                 {Field::Text16, u"9"}, {Field::Text18, u"5:7"}},
+       1, u"占算時間:2007/5/3/9:5:7"},
+      {u"leap month with its four blanks", {{Field::Text10, u"2001"}, {Field::Text11, u"    4"}, {Field::Text12, u"1"}},
+       2, u"轉換陰曆:2001/    4/1"},
+      {u"blanks the user typed", {{Field::Text19, u" 戌亥 "}}, 4, u"空____亡: 戌亥 "},
+      {u"pillars", {{Field::Text1, u"丁亥"}, {Field::Text2, u"甲辰"}, {Field::Text3, u"丁卯"}, {Field::Text17, u"乙巳"}},
+       3, u"轉換干支:丁亥_甲辰_丁卯_乙巳"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    MemoryWorksheet sheet;
+    for (const auto& [field, text] : c.texts) sheet.SetText(field, text);
+    EXPECT_EQ(ReportLines(sheet).at(c.line), c.expected);
+  }
+}
+
+// ReportFields names exactly the fields whose text shows in the report.
+TEST(ReportFields, AreTheFieldsTheReportCopies) {
+  for (const auto& [number_cast_flag, time_cast_flag] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+    MemoryWorksheet sheet = SheetOfNames();
+    sheet.Vars().NumberCastFlag = static_cast<std::int16_t>(number_cast_flag);
+    sheet.Vars().TimeCastFlag = static_cast<std::int16_t>(time_cast_flag);
+    const Lines before = ReportLines(sheet);
+    const std::vector<Field> fields = ReportFields(sheet);
+    for (const FieldInfo& info : kFieldTable) {
+      SCOPED_TRACE(Utf8(info.name) + " with flags " + std::to_string(number_cast_flag) + std::to_string(time_cast_flag));
+      sheet.SetText(info.field, u"changed");
+      const bool copied = std::ranges::find(fields, info.field) != fields.end();
+      EXPECT_EQ(ReportLines(sheet) != before, copied);
+      sheet.SetText(info.field, info.name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qelvora
