@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -58,6 +59,12 @@ QFont FontFor(const FontSpec& spec) {
   // Sized by the same 96-per-inch rule as the twips, so text and boxes scale together.
   font.setPixelSize(Pixels(static_cast<int>(spec.points * kTwipsPerPoint)));
   font.setItalic(spec.italic);
+#if !defined(Q_OS_WIN)
+  // FreeType's auto-hinter studies every Chinese glyph before its first use,
+  // which costs the start-up milliseconds and megabytes; the AR PL faces
+  // draw as clearly without it. Windows keeps the hinting of its own faces.
+  font.setHintingPreference(QFont::PreferNoHinting);
+#endif
   return font;
 }
 
@@ -115,14 +122,19 @@ void RunGuarded(Worksheet& sheet, Command command) noexcept {
 }
 
 MainWindow::MainWindow(Clock clock, QWidget* parent)
-    : QMainWindow(parent), clock_(clock ? std::move(clock) : Clock(&SystemClock)) {
+    : QMainWindow(parent),
+      clock_(clock ? std::move(clock) : Clock(&SystemClock)),
+      no_completion_(new QCompleter(this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(ToQString(kWindowCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+  // The window's own font shows nowhere: the client area carries the
+  // controls' font, which every control keeps unless it has one of its own.
+  setFont(FontFor(kWindowFont));
   auto* client = new QWidget(this);
-  client->setFont(FontFor(kWindowFont));
+  client->setFont(FontFor(kControlFont));
   client->setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
   setCentralWidget(client);
 
@@ -167,9 +179,15 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
       break;
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(container);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);  // the list never grows from what is typed
+      // Editable through a line edit of our own: QComboBox::setEditable would
+      // build the drop-down list at once, and a completer for a line edit that
+      // has none. The list is built when it first drops down; the placeholder
+      // completer is dropped again, since these boxes complete nothing.
+      auto* line = new QLineEdit(combo);
+      line->setCompleter(no_completion_);
+      combo->setLineEdit(line);
       combo->setCompleter(nullptr);
+      combo->setInsertPolicy(QComboBox::NoInsert);  // the list never grows from what is typed
       if (field->field == Combo1(0) || field->field == Combo1(1)) combo->addItems(NumberList());
       combo->setEditText(text);
       widget = combo;
@@ -185,7 +203,9 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
   }
   widget->setObjectName(ToQString(control.name));
   widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width), Pixels(control.height));
-  widget->setFont(FontFor(control.font));
+  // Only a font that differs is set: each font set lays the text out again,
+  // and on a combo box builds its drop-down list.
+  if (const QFont font = FontFor(control.font); widget->font() != font) widget->setFont(font);
   ApplyColours(widget, control.colours);
   if (field != nullptr) {
     fields_[IndexOf(field->field)] = field_text;

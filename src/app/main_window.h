@@ -19,6 +19,7 @@
 
 #include "common/worksheet.h"
 
+class QCompleter;
 class QLineEdit;
 
 namespace qelvora {
@@ -53,6 +54,7 @@ class MainWindow : public QMainWindow, public Worksheet {
   void SetTabOrder();
 
   Clock clock_;
+  QCompleter* no_completion_;
   std::array<QLineEdit*, kFieldCount> fields_{};  // a combo box's text is its line edit
 };
 

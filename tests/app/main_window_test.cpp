@@ -224,6 +224,8 @@ TEST_F(MainWindowTest, FontsAndColours) {
   EXPECT_TRUE(banner->autoFillBackground());
   EXPECT_FALSE(Control<QLabel>(u"Label3")->text().isEmpty());
   EXPECT_EQ(Control(u"Combo2(4)")->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_EQ(window_.font().families(), ming);  // the window's own font, shown nowhere
+  EXPECT_EQ(window_.font().pixelSize(), 17);
 }
 
 TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverTheLineBoxes) {
