@@ -160,7 +160,7 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
 
 QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container) {
   const QString text = ToQString(control.text);
-  const FieldInfo* field = FieldNamed(control.name);
+  const std::optional<FieldInfo> field = FieldNamed(control.name);
   QWidget* widget = nullptr;
   QLineEdit* field_text = nullptr;
   switch (control.kind) {
@@ -207,7 +207,7 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
   // and on a combo box builds its drop-down list.
   if (const QFont font = FontFor(control.font); widget->font() != font) widget->setFont(font);
   ApplyColours(widget, control.colours);
-  if (field != nullptr) {
+  if (field) {
     fields_[IndexOf(field->field)] = field_text;
     widget->setEnabled(field->enabled);
   }

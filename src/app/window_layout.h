@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/worksheet.h"
@@ -136,11 +137,11 @@ inline constexpr std::array<std::u16string_view, 40> kTabOrder{
 inline constexpr std::u16string_view kInitialFocus = u"Command1";
 
 // The field a control shows, if it is one.
-constexpr const FieldInfo* FieldNamed(std::u16string_view name) {
+constexpr std::optional<FieldInfo> FieldNamed(std::u16string_view name) {
   for (const FieldInfo& info : kFieldTable) {
-    if (info.name == name) return &info;
+    if (info.name == name) return info;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 namespace layout_checks {
@@ -158,9 +159,9 @@ constexpr bool WholePixels(const auto& table) {
 // A text box or combo box is a field of the worksheet, with the field's initial text.
 constexpr bool FieldRowsMatch(const auto& table) {
   for (const ControlLayout& c : table) {
-    const FieldInfo* info = FieldNamed(c.name);
-    if ((c.kind == TextBox || c.kind == ComboBox) != (info != nullptr)) return false;
-    if (info != nullptr && info->initial_text != c.text) return false;
+    const std::optional<FieldInfo> info = FieldNamed(c.name);
+    if ((c.kind == TextBox || c.kind == ComboBox) != info.has_value()) return false;
+    if (info && info->initial_text != c.text) return false;
   }
   return true;
 }
