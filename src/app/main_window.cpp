@@ -1,7 +1,278 @@
 #include "app/main_window.h"
 
-namespace qelvora {
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <exception>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) { setWindowTitle(QStringLiteral("Qelvora")); }
+#include "app/report_file.h"
+#include "app/window_layout.h"
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
+#include "common/take_time.h"
+#include "pillars/four_pillars.h"
+
+namespace qelvora {
+namespace {
+
+constexpr std::u16string_view kMessageTitle = u"Qelvora";
+constexpr std::u16string_view kReportFilter = u"Text File (*.txt)";
+constexpr std::u16string_view kCommandFailed = u"Command Failed";
+constexpr int kNumberListSize = 99;  // the trigram-number lists hold "1" to "99"
+
+struct ButtonCommand {
+  std::u16string_view button;
+  Command command;
+};
+constexpr std::array<ButtonCommand, 5> kButtonCommands{{
+    {u"Command3", &TakeSystemTime},
+    {u"Command1", &ConvertToLunar},
+    {u"Command2", &ComputeFourPillars},
+    {u"Command4", &CastFromChosenNumbers},
+    {u"Command5", &CastFromDateAndHour},
+}};
+
+QString ToQString(std::u16string_view text) {
+  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+}
+
+int Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+// The Windows face first, then the same face as Debian's fonts-arphic ships it.
+QFont FontFor(const FontSpec& spec) {
+  static const QStringList kMing{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+                                 QStringLiteral("AR PL UMing TW")};
+  static const QStringList kKai{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"),
+                                QStringLiteral("AR PL UKai TW")};
+  QFont font;
+  font.setFamilies(spec.face == FontFace::Kai ? kKai : kMing);
+  // Sized by the same 96-per-inch rule as the twips, so text and boxes scale together.
+  font.setPixelSize(Pixels(static_cast<int>(spec.points * kTwipsPerPoint)));
+  font.setItalic(spec.italic);
+#if !defined(Q_OS_WIN)
+  // FreeType's auto-hinter studies every Chinese glyph before its first use,
+  // which costs the start-up milliseconds and megabytes; the AR PL faces
+  // draw as clearly without it. Windows keeps the hinting of its own faces.
+  font.setHintingPreference(QFont::PreferNoHinting);
+#endif
+  return font;
+}
+
+void ApplyColours(QWidget* widget, Colours colours) {
+  constexpr QColor kYellow(255, 255, 0);
+  QPalette palette = widget->palette();
+  switch (colours) {
+    case Colours::System:
+      return;
+    case Colours::YellowOnWindowText:
+      palette.setColor(QPalette::Base, palette.color(QPalette::WindowText));
+      palette.setColor(QPalette::Text, kYellow);
+      break;
+    case Colours::YellowOnButtonText:
+      palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+      palette.setColor(QPalette::WindowText, kYellow);
+      widget->setAutoFillBackground(true);
+      break;
+    case Colours::BlackText:
+      palette.setColor(QPalette::Text, Qt::black);
+      break;
+  }
+  widget->setPalette(palette);
+}
+
+QStringList NumberList() {
+  QStringList numbers;
+  numbers.reserve(kNumberListSize);
+  for (int n = 1; n <= kNumberListSize; ++n) numbers.append(QString::number(n));
+  return numbers;
+}
+
+void ShowFailure(Worksheet& sheet, const char* reason) noexcept {
+  try {
+    std::u16string message(kCommandFailed);
+    if (reason != nullptr) message += u": " + QString::fromUtf8(reason).toStdU16String();
+    sheet.ShowMessage(message);
+  } catch (...) {
+    // Not even the message could be shown; the window carries on as it was.
+  }
+}
+
+QDateTime SystemClock() { return QDateTime::currentDateTime(); }
+
+}  // namespace
+
+void RunGuarded(Worksheet& sheet, Command command) noexcept {
+  try {
+    command(sheet);
+  } catch (const std::exception& error) {
+    ShowFailure(sheet, error.what());
+  } catch (...) {
+    ShowFailure(sheet, nullptr);
+  }
+}
+
+MainWindow::MainWindow(Clock clock, QWidget* parent)
+    : QMainWindow(parent),
+      clock_(clock ? std::move(clock) : Clock(&SystemClock)),
+      no_completion_(new QCompleter(this)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(ToQString(kWindowCaption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  // The window's own font shows nowhere: the client area carries the
+  // controls' font, which every control keeps unless it has one of its own.
+  setFont(FontFor(kWindowFont));
+  auto* client = new QWidget(this);
+  client->setFont(FontFor(kControlFont));
+  client->setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
+  setCentralWidget(client);
+
+  QWidget* frame = nullptr;
+  for (const ControlLayout& control : kWindowControls) {
+    QWidget* widget = AddControl(control, client);
+    if (control.name == kFrameName) frame = widget;
+  }
+  for (const ControlLayout& control : kFrameControls) AddControl(control, frame);
+
+  // A label is drawn on the window itself, beneath every box, button and
+  // frame: Label5 to Label7 lie under Frame1 and are never seen, while
+  // Combo1(0) and Text21 lie over it and show inside it.
+  frame->lower();
+  for (QLabel* label : client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) label->lower();
+
+  AddMenus();
+  ConnectCommands();
+  SetTabOrder();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  findChild<QWidget*>(ToQString(kInitialFocus))->setFocus();
+}
+
+QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container) {
+  const QString text = ToQString(control.text);
+  const std::optional<FieldInfo> field = FieldNamed(control.name);
+  QWidget* widget = nullptr;
+  QLineEdit* field_text = nullptr;
+  switch (control.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(text, container);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      widget = label;
+      break;
+    }
+    case ControlKind::Button:
+      widget = new QPushButton(text, container);
+      break;
+    case ControlKind::TextBox:
+      widget = field_text = new QLineEdit(text, container);
+      break;
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(container);
+      // Editable through a line edit of our own: QComboBox::setEditable would
+      // build the drop-down list at once, and a completer for a line edit that
+      // has none. The list is built when it first drops down; the placeholder
+      // completer is dropped again, since these boxes complete nothing.
+      auto* line = new QLineEdit(combo);
+      line->setCompleter(no_completion_);
+      combo->setLineEdit(line);
+      combo->setCompleter(nullptr);
+      combo->setInsertPolicy(QComboBox::NoInsert);  // the list never grows from what is typed
+      if (field->field == Combo1(0) || field->field == Combo1(1)) combo->addItems(NumberList());
+      combo->setEditText(text);
+      widget = combo;
+      field_text = combo->lineEdit();
+      break;
+    }
+    case ControlKind::Frame: {
+      auto* group = new QGroupBox(container);
+      group->setAutoFillBackground(true);  // hides what lies beneath it
+      widget = group;
+      break;
+    }
+  }
+  widget->setObjectName(ToQString(control.name));
+  widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width), Pixels(control.height));
+  // Only a font that differs is set: each font set lays the text out again,
+  // and on a combo box builds its drop-down list.
+  if (const QFont font = FontFor(control.font); widget->font() != font) widget->setFont(font);
+  ApplyColours(widget, control.colours);
+  if (field) {
+    fields_[IndexOf(field->field)] = field_text;
+    widget->setEnabled(field->enabled);
+  }
+  return widget;
+}
+
+void MainWindow::AddMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setFont(FontFor(kControlFont));
+  QAction* file = bar->addAction(ToQString(kFileMenuCaption));
+  file->setObjectName(QStringLiteral("nfile"));
+  file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(file, &QAction::triggered, this, [this] { RunGuarded(*this, &SaveReport); });
+  QAction* end = bar->addAction(ToQString(kEndMenuCaption));
+  end->setObjectName(QStringLiteral("nend"));
+  end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(end, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+}
+
+void MainWindow::ConnectCommands() {
+  for (const ButtonCommand& binding : kButtonCommands) {
+    auto* button = findChild<QPushButton*>(ToQString(binding.button));
+    connect(button, &QPushButton::clicked, this, [this, command = binding.command] { RunGuarded(*this, command); });
+  }
+}
+
+void MainWindow::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (std::u16string_view name : kTabOrder) {
+    QWidget* next = findChild<QWidget*>(ToQString(name));
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
+  }
+}
+
+std::u16string MainWindow::Text(Field field) const { return fields_[IndexOf(field)]->text().toStdU16String(); }
+
+void MainWindow::SetText(Field field, std::u16string_view text) { fields_[IndexOf(field)]->setText(ToQString(text)); }
+
+void MainWindow::ShowMessage(std::u16string_view message) {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(message), QMessageBox::Ok, this);
+  box.exec();
+}
+
+ClockReading MainWindow::Now() const {
+  const QDateTime now = clock_();  // one reading, so the five values belong to one moment
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return {std::chrono::year{date.year()} / std::chrono::month{static_cast<unsigned>(date.month())} /
+              std::chrono::day{static_cast<unsigned>(date.day())},
+          time.hour(), time.minute(), time.second()};
+}
+
+std::u16string MainWindow::AskSavePath() {
+  return QFileDialog::getSaveFileName(this, QString(), QString(), ToQString(kReportFilter), nullptr,
+                                      QFileDialog::DontUseNativeDialog)
+      .toStdU16String();
+}
+
+Separators MainWindow::NumberSeparators() const {
+  const QLocale locale;  // the user's locale
+  Separators separators;
+  if (const QString decimal = locale.decimalPoint(); decimal.size() == 1) separators.decimal = decimal.front().unicode();
+  if (const QString group = locale.groupSeparator(); group.size() == 1) separators.group = group.front().unicode();
+  return separators;
+}
 
 }  // namespace qelvora

@@ -1,0 +1,432 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <stdexcept>
+
+#include "app/window_layout.h"
+#include "common/memory_worksheet.h"
+#include "support/text.h"
+
+namespace qelvora {
+namespace {
+
+using testing_support::Utf8;
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+// Sends one key event per character, with its text, as an input method would.
+void Type(QWidget* target, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+// Calls handle(dialog) from inside the modal loop of the next Dialog to open.
+// Gives up after five seconds, closing whatever modal window is open.
+template <class Dialog, class Handle>
+void WhenModalOpens(Handle handle) {
+  auto* poll = new QTimer(qApp);
+  const QDeadlineTimer deadline(5000);
+  QObject::connect(poll, &QTimer::timeout, [poll, deadline, handle] {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      poll->deleteLater();
+      poll->stop();
+      handle(dialog);
+    } else if (deadline.hasExpired()) {
+      poll->deleteLater();
+      poll->stop();
+      ADD_FAILURE() << "no modal dialog opened";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    }
+  });
+  poll->start(10);
+}
+
+// Runs the application's event loop until something ends it; -1 when nothing does.
+int RunEventLoop() {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  guard.start(5000);
+  return QApplication::exec();
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  template <class Widget = QWidget>
+  Widget* Control(std::u16string_view name) {
+    auto* widget = window_.findChild<Widget*>(Q(name));
+    if (widget == nullptr) throw std::runtime_error("no control " + Utf8(name));
+    return widget;
+  }
+
+  QWidget* Client() { return window_.centralWidget(); }
+
+  std::deque<QDateTime> clock_readings_{QDateTime(QDate(2007, 5, 3), QTime(9, 5, 7))};  // one per reading, the last stays
+  int clock_reads_ = 0;
+  MainWindow window_{[this] {
+    ++clock_reads_;
+    const QDateTime now = clock_readings_.front();
+    if (clock_readings_.size() > 1) clock_readings_.pop_front();
+    return now;
+  }};
+};
+
+TEST_F(MainWindowTest, OpensWithTheInitialFieldsAndLists) {
+  for (const FieldInfo& info : kFieldTable) {
+    SCOPED_TRACE(Utf8(info.name));
+    QWidget* widget = Control(info.name);
+    const auto* combo = qobject_cast<QComboBox*>(widget);
+    const QString shown = combo ? combo->currentText() : qobject_cast<QLineEdit*>(widget)->text();
+    EXPECT_EQ(shown, Q(info.initial_text));
+    EXPECT_EQ(window_.Text(info.field), info.initial_text);
+    EXPECT_EQ(widget->isEnabled(), info.enabled);
+  }
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(Control(InfoOf(Combo2(i)).name)->isEnabled());
+    EXPECT_FALSE(Control(InfoOf(Combo3(i)).name)->isEnabled());
+  }
+  for (std::u16string_view name : {u"Combo1(0)", u"Combo1(1)"}) {
+    const auto* combo = Control<QComboBox>(name);
+    ASSERT_EQ(combo->count(), 99);
+    for (int i = 0; i < 99; ++i) EXPECT_EQ(combo->itemText(i), QString::number(i + 1));
+    EXPECT_TRUE(combo->isEditable());
+  }
+  EXPECT_EQ(Control<QComboBox>(u"Combo2(0)")->count(), 0);
+  EXPECT_EQ(window_.Vars(), Variables{});
+}
+
+TEST_F(MainWindowTest, IsAFixedWindowWithTitleMinimiseAndClose) {
+  EXPECT_EQ(window_.windowTitle(), "Qelvora");
+  EXPECT_EQ(window_.objectName(), "Form1");
+  const Qt::WindowFlags flags = window_.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(Client()->size(), QSize(542, 436));
+  EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
+
+  const QList<QAction*> entries = window_.menuBar()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), "檔案");
+  EXPECT_EQ(entries[1]->text(), "結束");
+  for (const QAction* entry : entries) {
+    EXPECT_EQ(entry->menu(), nullptr);  // acts at once, no sub-menu
+    EXPECT_TRUE(entry->isEnabled());
+  }
+  for (const QPushButton* button : Client()->findChildren<QPushButton*>()) EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(MainWindowTest, ControlsStandAtTheirPixelPlaces) {
+  struct Case {
+    std::u16string_view name;
+    QRect in_client;  // at 100 %: twips / 15
+  };
+  const Case cases[] = {
+      {u"Label1", {360, 0, 25, 17}},       {u"Command3", {24, 24, 121, 25}},
+      {u"Text18", {424, 24, 65, 25}},      {u"Label4", {424, 64, 49, 17}},
+      {u"Text19", {424, 88, 65, 25}},      {u"Frame1", {8, 120, 529, 273}},
+      {u"Combo1(0)", {24, 128, 81, 20}},   {u"Combo1(1)", {168, 128, 81, 20}},
+      {u"Command5", {424, 128, 81, 25}},   {u"Text20", {96, 160, 129, 26}},
+      {u"Text21", {296, 160, 129, 26}},    {u"Combo2(5)", {120, 192, 105, 20}},
+      {u"Combo2(0)", {120, 352, 105, 20}}, {u"Combo3(0)", {320, 352, 105, 20}},
+      {u"Label3", {8, 400, 529, 33}},      {u"Text9", {440, 480, 97, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    const QWidget* widget = Control(c.name);
+    EXPECT_EQ(QRect(widget->mapTo(Client(), QPoint(0, 0)), widget->size()), c.in_client);
+  }
+}
+
+TEST_F(MainWindowTest, ShowsWhatLiesOverTheFrameAndHidesWhatLiesBeneath) {
+  const auto top_at = [this](std::u16string_view name) {
+    const QWidget* widget = Control(name);
+    return Client()->childAt(widget->mapTo(Client(), widget->rect().center()));
+  };
+  for (std::u16string_view name : {u"Label5", u"Label6", u"Label7"}) {
+    SCOPED_TRACE(Utf8(name));
+    EXPECT_EQ(top_at(name), Control(u"Frame1"));
+  }
+  for (std::u16string_view name : {u"Combo1(0)", u"Text21", u"Combo2(3)"}) {
+    SCOPED_TRACE(Utf8(name));
+    QWidget* widget = Control(name);
+    QWidget* top = top_at(name);
+    EXPECT_TRUE(top == widget || widget->isAncestorOf(top));
+  }
+  for (int n = 4; n <= 9; ++n) {
+    const QWidget* work_field = Control(u"Text" + NumberToText(n));
+    EXPECT_FALSE(Client()->rect().intersects(work_field->geometry())) << "Text" << n;
+  }
+}
+
+TEST_F(MainWindowTest, FontsAndColours) {
+  const QColor yellow(255, 255, 0);
+  const QPalette system = QApplication::palette();
+  struct Case {
+    std::u16string_view name;
+    QStringList faces;
+    int pixels;  // points * 4 / 3
+    bool italic;
+  };
+  const QStringList ming{"新細明體", "PMingLiU", "AR PL UMing TW"};
+  const QStringList kai{"標楷體", "DFKai-SB", "AR PL UKai TW"};
+  const Case cases[] = {
+      {u"Command1", ming, 12, false}, {u"Text13", ming, 12, false}, {u"Combo2(0)", ming, 12, false},
+      {u"Label1", ming, 12, false},   {u"Command5", ming, 13, false}, {u"Text20", kai, 17, true},
+      {u"Text21", kai, 17, true},     {u"Label3", kai, 16, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    const QFont font = Control(c.name)->font();
+    EXPECT_EQ(font.families(), c.faces);
+    EXPECT_EQ(font.pixelSize(), c.pixels);
+    EXPECT_EQ(font.italic(), c.italic);
+    EXPECT_FALSE(font.bold());
+    EXPECT_TRUE(c.faces.contains(QFontInfo(font).family())) << "shown in " << QFontInfo(font).family().toStdString();
+  }
+  for (std::u16string_view name : {u"Text20", u"Text21"}) {
+    const QPalette palette = Control(name)->palette();
+    EXPECT_EQ(palette.color(QPalette::Text), yellow);
+    EXPECT_EQ(palette.color(QPalette::Base), system.color(QPalette::WindowText));
+  }
+  const QWidget* banner = Control(u"Label3");
+  EXPECT_EQ(banner->palette().color(QPalette::WindowText), yellow);
+  EXPECT_EQ(banner->palette().color(QPalette::Window), system.color(QPalette::ButtonText));
+  EXPECT_TRUE(banner->autoFillBackground());
+  EXPECT_FALSE(Control<QLabel>(u"Label3")->text().isEmpty());
+  EXPECT_EQ(Control(u"Combo2(4)")->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_EQ(window_.font().families(), ming);  // the window's own font, shown nowhere
+  EXPECT_EQ(window_.font().pixelSize(), 17);
+}
+
+TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverTheLineBoxes) {
+  EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
+
+  // The focus chain holds every control in its place, the disabled line boxes too.
+  QStringList chain;
+  QWidget* widget = Control(u"Command1");
+  do {
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()) chain.append(widget->objectName());
+    widget = widget->nextInFocusChain();
+  } while (widget != Control(u"Command1"));
+  QStringList expected;
+  for (std::u16string_view name : kTabOrder) expected.append(Q(name));
+  EXPECT_EQ(chain, expected);
+
+  // Tab walks it, past the disabled boxes, and comes round to Command1.
+  QStringList visited;
+  for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
+    QWidget* focus = window_.focusWidget();
+    visited.append(focus->objectName());
+    QTest::keyClick(focus, Qt::Key_Tab);
+    if (window_.focusWidget() == Control(u"Command1")) break;
+  }
+  expected.removeIf([](const QString& name) { return name.startsWith("Combo2") || name.startsWith("Combo3"); });
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
+}
+
+TEST_F(MainWindowTest, TakeSystemTimeWritesOneReadingOfTheClock) {
+  struct Case {
+    const char* name;
+    std::vector<QDateTime> readings;  // what the clock gives at each reading
+    std::u16string_view year, month, day, hour, minute_second;
+  };
+  const Case cases[] = {
+      {"morning", {QDateTime(QDate(2007, 5, 3), QTime(9, 5, 7))}, u"2007", u"5", u"3", u"9", u"5:7"},
+      {"midnight", {QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0))}, u"2027", u"1", u"1", u"0", u"0:0"},
+      {"turn of the year",
+       {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0))},
+       u"2026", u"12", u"31", u"23", u"59:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_readings_.assign(c.readings.begin(), c.readings.end());
+    clock_reads_ = 0;
+    window_.SetText(Field::Text10, u"2001");
+    window_.SetText(Combo2(3), u"■．■");
+    QTest::mouseClick(Control(u"Command3"), Qt::LeftButton);
+    EXPECT_EQ(clock_reads_, 1);
+    EXPECT_EQ(Control<QLineEdit>(u"Text13")->text(), Q(c.year));
+    EXPECT_EQ(Control<QLineEdit>(u"Text14")->text(), Q(c.month));
+    EXPECT_EQ(Control<QLineEdit>(u"Text15")->text(), Q(c.day));
+    EXPECT_EQ(Control<QLineEdit>(u"Text16")->text(), Q(c.hour));
+    EXPECT_EQ(Control<QLineEdit>(u"Text18")->text(), Q(c.minute_second));
+    EXPECT_EQ(Control<QLineEdit>(u"Text10")->text(), "2001");  // nothing else changes
+    EXPECT_EQ(Control<QComboBox>(u"Combo2(3)")->currentText(), "■．■");
+  }
+}
+
+TEST_F(MainWindowTest, FieldTextsAreTheWidgetTexts) {
+  Type(Control(u"Text13"), "2007");
+  Type(Control(u"Text20"), "本卦:天風姤");
+  window_.SetText(Combo1(0), u"");
+  Type(Control<QComboBox>(u"Combo1(0)")->lineEdit(), "12");
+  EXPECT_EQ(window_.Text(Field::Text13), u"2007");
+  EXPECT_EQ(window_.Text(Field::Text20), u"本卦:天風姤");
+  EXPECT_EQ(window_.Text(Combo1(0)), u"12");
+
+  window_.SetText(Combo3(2), u"■■■");
+  window_.SetText(Field::Text11, u"    4");
+  EXPECT_EQ(Control<QComboBox>(u"Combo3(2)")->currentText(), "■■■");
+  EXPECT_EQ(Control<QLineEdit>(u"Text11")->text(), "    4");
+}
+
+TEST_F(MainWindowTest, ChoosingANumberOnlySetsTheComboText) {
+  auto* upper = Control<QComboBox>(u"Combo1(1)");
+  const auto choose = [upper](int row) {
+    upper->showPopup();
+    QAbstractItemView* list = upper->view();
+    const QModelIndex item = list->model()->index(row, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+  };
+  std::array<std::u16string, kFieldCount> before;
+  for (const FieldInfo& info : kFieldTable) before[IndexOf(info.field)] = window_.Text(info.field);
+
+  choose(63);
+  EXPECT_EQ(upper->currentText(), "64");
+  for (const FieldInfo& info : kFieldTable) {
+    if (info.field != Combo1(1)) {
+      EXPECT_EQ(window_.Text(info.field), before[IndexOf(info.field)]) << Utf8(info.name);
+    }
+  }
+  EXPECT_EQ(upper->count(), 99);
+
+  window_.SetText(Combo1(1), u"7");  // a cast writes its number; choosing 64 again still takes
+  choose(63);
+  EXPECT_EQ(upper->currentText(), "64");
+}
+
+TEST_F(MainWindowTest, MessageIsAModalBoxWithOneOkButton) {
+  bool seen = false;
+  WhenModalOpens<QMessageBox>([&seen](QMessageBox* box) {
+    seen = true;
+    EXPECT_TRUE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Qelvora");
+    EXPECT_EQ(box->text(), "Please Check Year Data");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+  });
+  window_.ShowMessage(u"Please Check Year Data");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, SaveDialogGivesThePathOrNothingOnCancel) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "save" : "cancel");
+    bool seen = false;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+      seen = true;
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(dialog->nameFilters(), QStringList{"Text File (*.txt)"});
+      EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+      EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+      if (accept) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+      } else {
+        dialog->reject();
+      }
+    });
+    const std::u16string chosen = window_.AskSavePath();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(chosen, accept ? path.toStdU16String() : u"");
+  }
+}
+
+TEST_F(MainWindowTest, EndEndsTheProgramEvenWithUnsavedResults) {
+  window_.SetText(Field::Text20, u"本卦:乾為天");
+  auto* end = window_.findChild<QAction*>("nend");
+  ASSERT_NE(end, nullptr);
+  QTimer::singleShot(0, end, &QAction::trigger);
+  EXPECT_EQ(RunEventLoop(), 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // asked nothing
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
+  window_.SetText(Field::Text20, u"本卦:乾為天");
+  QTimer::singleShot(0, &window_, &QWidget::close);
+  EXPECT_EQ(RunEventLoop(), 0);
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST(MainWindowLocale, SeparatorsComeFromTheUsersLocale) {
+  struct Case {
+    QLocale locale;
+    Separators expected;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), {u'.', u','}},
+      {QLocale(QLocale::German, QLocale::Germany), {u',', u'.'}},
+      {QLocale(QLocale::Chinese, QLocale::Taiwan), {u'.', u','}},
+  };
+  const QLocale saved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    QLocale::setDefault(c.locale);
+    const MainWindow window;
+    EXPECT_EQ(window.NumberSeparators(), c.expected);
+  }
+  QLocale::setDefault(saved);
+}
+
+TEST(RunGuarded, AFailingCommandShowsAMessageAndReturns) {
+  struct Case {
+    Command command;
+    std::u16string_view message;
+  };
+  const Case cases[] = {
+      {[](Worksheet&) { throw std::runtime_error("disk gone"); }, u"Command Failed: disk gone"},
+      {[](Worksheet&) { throw 42; }, u"Command Failed"},
+      {[](Worksheet& sheet) { sheet.SetText(Field::Text1, u"done"); }, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.message));
+    MemoryWorksheet sheet;
+    RunGuarded(sheet, c.command);
+    if (c.message.empty()) {
+      EXPECT_TRUE(sheet.Messages().empty());
+      EXPECT_EQ(sheet.Text(Field::Text1), u"done");
+    } else {
+      EXPECT_EQ(sheet.Messages(), std::vector<std::u16string>{std::u16string(c.message)});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qelvora
