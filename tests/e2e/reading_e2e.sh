@@ -67,10 +67,13 @@ text=$(iconv -f BIG5 -t UTF-8 "$report") || fail "the report is not Big5"
 lines=$(grep -c $'\r$' "$report")
 [ "$lines" -eq 23 ] || fail "expected 23 lines ending in CR LF, found $lines"
 [ "$(tail -c 2 "$report" | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the last line does not end in CR LF"
-mapfile -t rows < <(printf '%s\n' "$text" | tr -d '\r')
-[ "${rows[3]}" != "" ] && [[ "${rows[3]}" == 年月日時為下卦數:* ]] || fail "row 4 is '${rows[3]}'"
-[[ "${rows[5]}" == "占算時間:$before:"* || "${rows[5]}" == "占算時間:$after:"* ]] ||
-  fail "the date line '${rows[5]}' does not match the clock ($before)"
-[[ "${rows[10]}" =~ ^本卦:.{3,4}$ ]] || fail "row 11 names no primary hexagram: '${rows[10]}'"
-[[ "${rows[18]}" =~ ^變卦:.{3,4}$ ]] || fail "row 19 names no changed hexagram: '${rows[18]}'"
-echo "PASSED: a reading saved through the real window: ${rows[5]} ${rows[10]} ${rows[18]}"
+mapfile -t lines < <(printf '%s\n' "$text" | tr -d '\r')
+# After a cast from the date the number rows follow the first line; the date is the
+# fourth line, and the two hexagram names stand above their six lines.
+[[ "${lines[1]}" =~ ^年月日時為下卦數:[0-9]+$ ]] || fail "line 2 is '${lines[1]}'"
+[[ "${lines[2]}" =~ ^年月日為上卦數:[0-9]+$ ]] || fail "line 3 is '${lines[2]}'"
+[[ "${lines[3]}" == "占算時間:$before:"* || "${lines[3]}" == "占算時間:$after:"* ]] ||
+  fail "the date line '${lines[3]}' does not match the clock ($before)"
+[[ "${lines[8]}" =~ ^本卦:.{3,4}$ ]] || fail "no primary hexagram named: '${lines[8]}'"
+[[ "${lines[16]}" =~ ^變卦:.{3,4}$ ]] || fail "no changed hexagram named: '${lines[16]}'"
+echo "PASSED: a reading saved through the real window: ${lines[3]} ${lines[8]} ${lines[16]}"
