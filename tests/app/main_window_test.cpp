@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -426,6 +427,33 @@ TEST(RunGuarded, AFailingCommandShowsAMessageAndReturns) {
       EXPECT_EQ(sheet.Messages(), std::vector<std::u16string>{std::u16string(c.message)});
     }
   }
+}
+
+}  // namespace
+}  // namespace qelvora
+
+namespace qelvora {
+namespace {
+
+TEST_F(MainWindowTest, FileMenuSavesTheReadingWhereTheDialogSays) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  window_.SetText(Field::Text13, u"2007");
+  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  auto* file_menu = window_.findChild<QAction*>("nfile");
+  ASSERT_NE(file_menu, nullptr);
+  file_menu->trigger();
+
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(bytes.count("\r\n"), 21);
+  // 占問事項: and 占算時間:2007/// in Big5
+  EXPECT_TRUE(bytes.startsWith("\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:\r\n\xA5\x65\xBA\xE2\xAE\xC9\xB6\xA1:2007///:\r\n"));
 }
 
 }  // namespace
