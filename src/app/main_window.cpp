@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "app/line_box.h"
 #include "app/report_file.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
@@ -84,8 +85,8 @@ void ApplyColours(QWidget* widget, Colours colours) {
       widget->setAutoFillBackground(true);
       break;
     case Colours::BlackText:
-      palette.setColor(QPalette::Text, Qt::black);
-      break;
+      static_cast<LineBox*>(widget)->setTextColour(Qt::black);
+      return;
   }
   widget->setPalette(palette);
 }
@@ -162,7 +163,7 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
   const QString text = ToQString(control.text);
   const std::optional<FieldInfo> field = FieldNamed(control.name);
   QWidget* widget = nullptr;
-  QLineEdit* field_text = nullptr;
+  FieldView view;
   switch (control.kind) {
     case ControlKind::Label: {
       auto* label = new QLabel(text, container);
@@ -175,7 +176,7 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
       widget = new QPushButton(text, container);
       break;
     case ControlKind::TextBox:
-      widget = field_text = new QLineEdit(text, container);
+      widget = view.edit = new QLineEdit(text, container);
       break;
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(container);
@@ -191,9 +192,13 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
       if (field->field == Combo1(0) || field->field == Combo1(1)) combo->addItems(NumberList());
       combo->setEditText(text);
       widget = combo;
-      field_text = combo->lineEdit();
+      view.edit = combo->lineEdit();
       break;
     }
+    case ControlKind::Line:
+      widget = view.line = new LineBox(container);
+      view.line->setText(text);
+      break;
     case ControlKind::Frame: {
       auto* group = new QGroupBox(container);
       group->setAutoFillBackground(true);  // hides what lies beneath it
@@ -208,7 +213,7 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
   if (const QFont font = FontFor(control.font); widget->font() != font) widget->setFont(font);
   ApplyColours(widget, control.colours);
   if (field) {
-    fields_[IndexOf(field->field)] = field_text;
+    fields_[IndexOf(field->field)] = view;
     widget->setEnabled(field->enabled);
   }
   return widget;
@@ -243,9 +248,19 @@ void MainWindow::SetTabOrder() {
   }
 }
 
-std::u16string MainWindow::Text(Field field) const { return fields_[IndexOf(field)]->text().toStdU16String(); }
+std::u16string MainWindow::Text(Field field) const {
+  const FieldView& view = fields_[IndexOf(field)];
+  return (view.edit != nullptr ? view.edit->text() : view.line->text()).toStdU16String();
+}
 
-void MainWindow::SetText(Field field, std::u16string_view text) { fields_[IndexOf(field)]->setText(ToQString(text)); }
+void MainWindow::SetText(Field field, std::u16string_view text) {
+  const FieldView& view = fields_[IndexOf(field)];
+  if (view.edit != nullptr) {
+    view.edit->setText(ToQString(text));
+  } else {
+    view.line->setText(ToQString(text));
+  }
+}
 
 void MainWindow::ShowMessage(std::u16string_view message) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(message), QMessageBox::Ok, this);

@@ -24,6 +24,7 @@ class QLineEdit;
 
 namespace qelvora {
 
+class LineBox;
 struct ControlLayout;
 
 using Command = void (*)(Worksheet&);
@@ -53,9 +54,16 @@ class MainWindow : public QMainWindow, public Worksheet {
   void ConnectCommands();
   void SetTabOrder();
 
+  // The widget that shows a field: a line edit (a text box's, or a combo
+  // box's entry) or a line box.
+  struct FieldView {
+    QLineEdit* edit = nullptr;
+    LineBox* line = nullptr;
+  };
+
   Clock clock_;
   QCompleter* no_completion_;
-  std::array<QLineEdit*, kFieldCount> fields_{};  // a combo box's text is its line edit
+  std::array<FieldView, kFieldCount> fields_{};
 };
 
 }  // namespace qelvora

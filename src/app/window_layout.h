@@ -25,7 +25,14 @@ inline constexpr std::u16string_view kFileMenuCaption = u"檔案";
 inline constexpr std::u16string_view kEndMenuCaption = u"結束";
 inline constexpr std::u16string_view kCreditLine = u"Qelvora　陰曆、干支與心易起卦的工作表";
 
-enum class ControlKind : std::uint8_t { Label, Button, TextBox, ComboBox, Frame };
+enum class ControlKind : std::uint8_t {
+  Label,
+  Button,
+  TextBox,
+  ComboBox,
+  Frame,
+  Line,  // a line of a hexagram: a display field drawn as a disabled combo box
+};
 
 enum class FontFace : std::uint8_t {
   Ming,  // 新細明體
@@ -108,18 +115,18 @@ inline constexpr std::array<ControlLayout, 16> kFrameControls{{
     {u"Command4",  Button,   u"心易加時辰",      4320,  120, 1215,  375},
     {u"Command5",  Button,   u"時間取卦",        6240,  120, 1215,  375, kCommand5Font},
     {u"Text20",    TextBox,  u"",                1320,  600, 1935,  390, kNameLineFont, Colours::YellowOnWindowText},
-    {u"Combo2(5)", ComboBox, u"",                1680, 1080, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo2(4)", ComboBox, u"",                1680, 1560, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo2(3)", ComboBox, u"",                1680, 2040, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo2(2)", ComboBox, u"",                1680, 2520, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo2(1)", ComboBox, u"",                1680, 3000, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo2(0)", ComboBox, u"",                1680, 3480, 1575,  300, kControlFont, Colours::BlackText},
-    {u"Combo3(5)", ComboBox, u"",                4680, 1080, 1575,  300},
-    {u"Combo3(4)", ComboBox, u"",                4680, 1560, 1575,  300},
-    {u"Combo3(3)", ComboBox, u"",                4680, 2040, 1575,  300},
-    {u"Combo3(2)", ComboBox, u"",                4680, 2520, 1575,  300},
-    {u"Combo3(1)", ComboBox, u"",                4680, 3000, 1575,  300},
-    {u"Combo3(0)", ComboBox, u"",                4680, 3480, 1575,  300},
+    {u"Combo2(5)", Line,     u"",                1680, 1080, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo2(4)", Line,     u"",                1680, 1560, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo2(3)", Line,     u"",                1680, 2040, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo2(2)", Line,     u"",                1680, 2520, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo2(1)", Line,     u"",                1680, 3000, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo2(0)", Line,     u"",                1680, 3480, 1575,  300, kControlFont, Colours::BlackText},
+    {u"Combo3(5)", Line,     u"",                4680, 1080, 1575,  300},
+    {u"Combo3(4)", Line,     u"",                4680, 1560, 1575,  300},
+    {u"Combo3(3)", Line,     u"",                4680, 2040, 1575,  300},
+    {u"Combo3(2)", Line,     u"",                4680, 2520, 1575,  300},
+    {u"Combo3(1)", Line,     u"",                4680, 3000, 1575,  300},
+    {u"Combo3(0)", Line,     u"",                4680, 3480, 1575,  300},
 }};
 
 inline constexpr std::u16string_view kFrameName = u"Frame1";
@@ -156,11 +163,11 @@ constexpr bool WholePixels(const auto& table) {
   return true;
 }
 
-// A text box or combo box is a field of the worksheet, with the field's initial text.
+// A text box, combo box or line is a field of the worksheet, with the field's initial text.
 constexpr bool FieldRowsMatch(const auto& table) {
   for (const ControlLayout& c : table) {
     const std::optional<FieldInfo> info = FieldNamed(c.name);
-    if ((c.kind == TextBox || c.kind == ComboBox) != info.has_value()) return false;
+    if ((c.kind == TextBox || c.kind == ComboBox || c.kind == Line) != info.has_value()) return false;
     if (info && info->initial_text != c.text) return false;
   }
   return true;

@@ -23,6 +23,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "app/line_box.h"
 #include "app/window_layout.h"
 #include "common/memory_worksheet.h"
 #include "support/text.h"
@@ -33,6 +34,13 @@ namespace {
 using testing_support::Utf8;
 
 QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+// The text a field's widget shows: a text box's, a combo box's or a line box's.
+QString ShownText(const QWidget* widget) {
+  if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
+  if (const auto* line = qobject_cast<const LineBox*>(widget)) return line->text();
+  return qobject_cast<const QLineEdit*>(widget)->text();
+}
 
 // Sends one key event per character, with its text, as an input method would.
 void Type(QWidget* target, const QString& text) {
@@ -104,9 +112,7 @@ TEST_F(MainWindowTest, OpensWithTheInitialFieldsAndLists) {
   for (const FieldInfo& info : kFieldTable) {
     SCOPED_TRACE(Utf8(info.name));
     QWidget* widget = Control(info.name);
-    const auto* combo = qobject_cast<QComboBox*>(widget);
-    const QString shown = combo ? combo->currentText() : qobject_cast<QLineEdit*>(widget)->text();
-    EXPECT_EQ(shown, Q(info.initial_text));
+    EXPECT_EQ(ShownText(widget), Q(info.initial_text));
     EXPECT_EQ(window_.Text(info.field), info.initial_text);
     EXPECT_EQ(widget->isEnabled(), info.enabled);
   }
@@ -120,7 +126,6 @@ TEST_F(MainWindowTest, OpensWithTheInitialFieldsAndLists) {
     for (int i = 0; i < 99; ++i) EXPECT_EQ(combo->itemText(i), QString::number(i + 1));
     EXPECT_TRUE(combo->isEditable());
   }
-  EXPECT_EQ(Control<QComboBox>(u"Combo2(0)")->count(), 0);
   EXPECT_EQ(window_.Vars(), Variables{});
 }
 
@@ -224,7 +229,22 @@ TEST_F(MainWindowTest, FontsAndColours) {
   EXPECT_EQ(banner->palette().color(QPalette::Window), system.color(QPalette::ButtonText));
   EXPECT_TRUE(banner->autoFillBackground());
   EXPECT_FALSE(Control<QLabel>(u"Label3")->text().isEmpty());
-  EXPECT_EQ(Control(u"Combo2(4)")->palette().color(QPalette::Text), QColor(Qt::black));
+  // The primary lines are written in black, the changed ones in the disabled text colour.
+  const auto has_pixel = [](const QImage& image, QColor colour) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) == colour) return true;
+      }
+    }
+    return false;
+  };
+  window_.SetText(Combo2(4), u"■■■");
+  window_.SetText(Combo3(4), u"■■■");
+  const QImage primary = Control(u"Combo2(4)")->grab().toImage();
+  const QImage changed = Control(u"Combo3(4)")->grab().toImage();
+  EXPECT_TRUE(has_pixel(primary, Qt::black));
+  EXPECT_FALSE(has_pixel(changed, Qt::black));
+  EXPECT_TRUE(has_pixel(changed, system.color(QPalette::Disabled, QPalette::Text)));
   EXPECT_EQ(window_.font().families(), ming);  // the window's own font, shown nowhere
   EXPECT_EQ(window_.font().pixelSize(), 17);
 }
@@ -283,7 +303,7 @@ TEST_F(MainWindowTest, TakeSystemTimeWritesOneReadingOfTheClock) {
     EXPECT_EQ(Control<QLineEdit>(u"Text16")->text(), Q(c.hour));
     EXPECT_EQ(Control<QLineEdit>(u"Text18")->text(), Q(c.minute_second));
     EXPECT_EQ(Control<QLineEdit>(u"Text10")->text(), "2001");  // nothing else changes
-    EXPECT_EQ(Control<QComboBox>(u"Combo2(3)")->currentText(), "■．■");
+    EXPECT_EQ(Control<LineBox>(u"Combo2(3)")->text(), "■．■");
   }
 }
 
@@ -298,7 +318,7 @@ TEST_F(MainWindowTest, FieldTextsAreTheWidgetTexts) {
 
   window_.SetText(Combo3(2), u"■■■");
   window_.SetText(Field::Text11, u"    4");
-  EXPECT_EQ(Control<QComboBox>(u"Combo3(2)")->currentText(), "■■■");
+  EXPECT_EQ(Control<LineBox>(u"Combo3(2)")->text(), "■■■");
   EXPECT_EQ(Control<QLineEdit>(u"Text11")->text(), "    4");
 }
 
@@ -384,6 +404,29 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
   QTimer::singleShot(0, &window_, &QWidget::close);
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_FALSE(window_.isVisible());
+}
+
+// A line box looks exactly like the disabled editable combo box it stands for.
+TEST(LineBoxLook, PaintsAsADisabledEditableComboBox) {
+  QWidget parent;
+  parent.resize(300, 40);
+  QFont font;
+  font.setFamilies({"AR PL UMing TW"});
+  font.setPixelSize(12);
+  parent.setFont(font);
+  auto* combo = new QComboBox(&parent);
+  combo->setEditable(true);
+  combo->setGeometry(0, 0, 105, 20);
+  auto* line = new LineBox(&parent);
+  line->setGeometry(150, 0, 105, 20);
+  for (QWidget* box : {static_cast<QWidget*>(combo), static_cast<QWidget*>(line)}) box->setEnabled(false);
+  for (const QString& text : {QString(), QString("■■■"), QString("■．■")}) {
+    SCOPED_TRACE(text.toStdString());
+    combo->setEditText(text);
+    line->setText(text);
+    EXPECT_EQ(line->text(), text);
+    EXPECT_EQ(line->grab().toImage(), combo->grab().toImage());
+  }
 }
 
 TEST(MainWindowLocale, SeparatorsComeFromTheUsersLocale) {
