@@ -64,13 +64,13 @@ std::unique_ptr<QWidget> Floor() {
       {{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")}, 24},
       {{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW")}, 64},
   };
-  for (const auto& spec : labels) {
+  for (const auto& label_font : labels) {
     auto* label = new QLabel(QStringLiteral("取得系統時間　本卦"), window.get());
     QFont font;
-    font.setFamilies(spec.faces);
+    font.setFamilies(label_font.faces);
     font.setPixelSize(17);
     label->setFont(font);
-    label->setGeometry(24, spec.top, 300, 30);
+    label->setGeometry(24, label_font.top, 300, 30);
   }
   return window;
 }

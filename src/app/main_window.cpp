@@ -50,16 +50,16 @@ QString ToQString(std::u16string_view text) {
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 // The Windows face first, then the same face as Debian's fonts-arphic ships it.
-QFont FontFor(const FontSpec& spec) {
+QFont FontFor(const FontSpec& font_spec) {
   static const QStringList kMing{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
                                  QStringLiteral("AR PL UMing TW")};
   static const QStringList kKai{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"),
                                 QStringLiteral("AR PL UKai TW")};
   QFont font;
-  font.setFamilies(spec.face == FontFace::Kai ? kKai : kMing);
+  font.setFamilies(font_spec.face == FontFace::Kai ? kKai : kMing);
   // Sized by the same 96-per-inch rule as the twips, so text and boxes scale together.
-  font.setPixelSize(Pixels(static_cast<int>(spec.points * kTwipsPerPoint)));
-  font.setItalic(spec.italic);
+  font.setPixelSize(Pixels(static_cast<int>(font_spec.points * kTwipsPerPoint)));
+  font.setItalic(font_spec.italic);
 #if !defined(Q_OS_WIN)
   // FreeType's auto-hinter studies every Chinese glyph before its first use,
   // which costs the start-up milliseconds and megabytes; the AR PL faces
