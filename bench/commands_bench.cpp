@@ -1,0 +1,49 @@
+// One click of each command that has no benchmark beside its tables: taking
+// the time, the lunar conversion, and the report's lines.
+
+#include <benchmark/benchmark.h>
+
+#include "calendar/convert_to_lunar.h"
+#include "common/memory_worksheet.h"
+#include "common/report.h"
+#include "common/take_time.h"
+
+namespace qelvora {
+namespace {
+
+using namespace std::chrono;
+
+void BM_TakeSystemTime(benchmark::State& state) {
+  MemoryWorksheet sheet;
+  sheet.SetClock({2033y / December / 22, 23, 59, 59});
+  for (auto _ : state) {
+    TakeSystemTime(sheet);
+    benchmark::DoNotOptimize(sheet.Text(Field::Text18));
+  }
+}
+BENCHMARK(BM_TakeSystemTime);
+
+// 2034-01-01 lies in the leap month after month 11 of lunar 2033.
+void BM_ConvertToLunar(benchmark::State& state) {
+  MemoryWorksheet sheet;
+  sheet.SetClock({2034y / January / 1, 9, 5, 7});
+  TakeSystemTime(sheet);
+  for (auto _ : state) {
+    ConvertToLunar(sheet);
+    benchmark::DoNotOptimize(sheet.Text(Field::Text11));
+  }
+}
+BENCHMARK(BM_ConvertToLunar);
+
+void BM_ReportLines(benchmark::State& state) {
+  MemoryWorksheet sheet;
+  sheet.Vars().TimeCastFlag = 1;
+  for (int i = 0; i < 6; ++i) sheet.SetText(Combo2(i), u"■．■");
+  for (auto _ : state) benchmark::DoNotOptimize(ReportLines(sheet));
+}
+BENCHMARK(BM_ReportLines);
+
+}  // namespace
+}  // namespace qelvora
+
+BENCHMARK_MAIN();
