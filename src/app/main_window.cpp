@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -131,6 +132,11 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+  // The program's face is the worksheet's: message boxes and the save dialog
+  // speak 新細明體 like the controls, and no text box first lays its text out
+  // in a face that nothing shows. The base class's setter is the one that
+  // keeps the fonts a desktop theme gives to particular kinds of widget.
+  QGuiApplication::setFont(FontFor(kControlFont));
   // The window's own font shows nowhere: the client area carries the
   // controls' font, which every control keeps unless it has one of its own.
   setFont(FontFor(kWindowFont));
