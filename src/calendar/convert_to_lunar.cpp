@@ -12,8 +12,6 @@
 namespace qelvora {
 namespace {
 
-Stop Refuse(std::u16string_view message) { return Stop{std::u16string(message)}; }
-
 // The whole number in text from lowest to highest, by the strict reading;
 // none for text that is no number, has a fractional part or lies outside.
 std::optional<std::int32_t> WholeNumber(std::u16string_view text, Separators separators, std::int32_t lowest,
@@ -36,21 +34,21 @@ std::int32_t LastDayOf(std::int32_t year, std::int32_t month) {
 void ConvertToLunar(Worksheet& sheet) {
   RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
     for (const Field field : {Field::Text13, Field::Text14, Field::Text15, Field::Text16, Field::Text18}) {
-      if (edit.Text(field).empty()) return Refuse(kPleaseInputTimeData);
+      if (edit.Text(field).empty()) return Stop(kPleaseInputTimeData);
     }
     const Separators separators = edit.NumberSeparators();
     const auto year = WholeNumber(edit.Text(Field::Text13), separators, 1912, 2048);
-    if (!year) return Refuse(kPleaseCheckYearData);
+    if (!year) return Stop(kPleaseCheckYearData);
     const auto month = WholeNumber(edit.Text(Field::Text14), separators, 1, 12);
-    if (!month) return Refuse(kPleaseCheckMonthData);
+    if (!month) return Stop(kPleaseCheckMonthData);
     // The hour only has to lie within 0 to 24; it takes no part in the date.
     const Result<double> hour = TextToDouble(edit.Text(Field::Text16), separators);
-    if (!hour || *hour < 0 || *hour > 24) return Refuse(kPleaseCheckTimeData);
+    if (!hour || *hour < 0 || *hour > 24) return Stop(kPleaseCheckTimeData);
     const auto day = WholeNumber(edit.Text(Field::Text15), separators, 1, LastDayOf(*year, *month));
-    if (!day) return Refuse(kPleaseCheckDayData);
+    if (!day) return Stop(kPleaseCheckDayData);
 
     clsdate date;
-    if (!date.sInitDate(*year, *month, *day)) return Refuse(kPleaseCheckDayData);
+    if (!date.sInitDate(*year, *month, *day)) return Stop(kPleaseCheckDayData);
     const std::u16string month_text = NumberToText(date.lMonth());
     edit.SetText(Field::Text10, NumberToText(date.lYear()));
     edit.SetText(Field::Text11, date.IsLeap() ? std::u16string(kLeapMonthMark) + month_text : month_text);

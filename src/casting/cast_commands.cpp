@@ -24,8 +24,6 @@ void BeginCast(WorksheetEdit& edit, CastKind kind) {
   edit.Commit();
 }
 
-Stop StopWith(std::u16string_view message) { return Stop{std::u16string(message)}; }
-
 // A chosen trigram number as TextToDouble reads it. None for a box that holds
 // its prompt or any other text that is no number, for a negative number, and
 // for one beyond the 32-bit range: such a number would select no trigram.
@@ -59,11 +57,11 @@ void CastFromChosenNumbers(Worksheet& sheet) {
     const Separators separators = edit.NumberSeparators();
     const std::optional<double> lower = ChosenNumber(edit.Text(Combo1(0)), separators);
     const std::optional<double> upper = ChosenNumber(edit.Text(Combo1(1)), separators);
-    if (!lower || !upper) return StopWith(kCheckTrigramNumbers);
+    if (!lower || !upper) return Stop(kCheckTrigramNumbers);
     // Lower number, hour, upper number, added in that order.
     const Result<std::int16_t> moving_line_no = RoundToShort(*lower + edit.Vars().HourBranchNo + *upper);
-    if (!moving_line_no) return StopWith(kCheckTrigramNumbers);
-    if (edit.Text(Field::Text17).empty()) return StopWith(kPleaseCheckInputTime);
+    if (!moving_line_no) return Stop(kCheckTrigramNumbers);
+    if (edit.Text(Field::Text17).empty()) return Stop(kPleaseCheckInputTime);
 
     ShowPrimaryHexagram(edit);
     edit.Vars().MovingLineNo = *moving_line_no;
@@ -75,7 +73,7 @@ void CastFromChosenNumbers(Worksheet& sheet) {
 void CastFromDateAndHour(Worksheet& sheet) {
   RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
     BeginCast(edit, CastKind::FromDateAndHour);
-    if (edit.Text(Field::Text17).empty()) return StopWith(kPleaseCheckInputTime);
+    if (edit.Text(Field::Text17).empty()) return Stop(kPleaseCheckInputTime);
 
     Variables& vars = edit.Vars();
     // A year branch that is no branch leaves the number of an earlier click, or 0, in force.
@@ -90,7 +88,7 @@ void CastFromDateAndHour(Worksheet& sheet) {
     const Separators separators = edit.NumberSeparators();
     std::optional<DateTrigram> upper = DateTrigramOf(upper_sum, separators);
     std::optional<DateTrigram> lower = DateTrigramOf(lower_sum, separators);
-    if (!upper || !lower) return StopWith(kCheckTrigramNumbers);
+    if (!upper || !lower) return Stop(kCheckTrigramNumbers);
 
     edit.SetText(Combo1(1), std::move(upper->text));
     edit.SetText(Combo1(0), std::move(lower->text));

@@ -39,7 +39,7 @@ struct Inputs {
 
 // The stop for a field that holds no number the command can use.
 Stop Refusal(std::u16string_view text, std::u16string_view check_message) {
-  return Stop{std::u16string(text.empty() ? kPleaseInputTimeData : check_message)};
+  return Stop(text.empty() ? kPleaseInputTimeData : check_message);
 }
 
 // The inputs, or the stop for the first field, in the order the steps read

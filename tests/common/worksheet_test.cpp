@@ -48,7 +48,7 @@ TEST(RunCommand, StopKeepsOnlyWhatWasCommitted) {
     edit.SetText(Field::Text20, u"half-written");
     edit.Vars().MovingLineNo = 9;
     EXPECT_EQ(edit.Text(Field::Text20), u"half-written");  // a command reads its own writes
-    return Stop{u"stopped"};
+    return Stop(u"stopped");
   });
   EXPECT_EQ(sheet.Text(Field::Text20), u"");
   EXPECT_EQ(sheet.Vars().NumberCastFlag, 1);
