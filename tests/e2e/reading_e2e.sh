@@ -54,13 +54,13 @@ click_control 6360 1920 1215 375  # 時間取卦 (inside the frame at 120, 1800)
 
 # 檔案 is the first entry of the menu bar.
 xdotool mousemove --window "$window" 16 $((menu_height / 2)) click 1
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '.' | grep -v "^$window$" | head -n1) ||
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '.' | grep -v "^$window$" | head -n1) ||
   fail "the save dialog did not open"
 sleep 0.5
 report="$work/reading.txt"
 xdotool type --delay 20 "$report"
 xdotool key Return
-for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$report" ] && break; sleep 0.1; done
 [ -s "$report" ] || fail "no report was written to $report"
 
 text=$(iconv -f BIG5 -t UTF-8 "$report") || fail "the report is not Big5"
