@@ -54,8 +54,13 @@ click_control 6360 1920 1215 375  # 時間取卦 (inside the frame at 120, 1800)
 
 # 檔案 is the first entry of the menu bar.
 xdotool mousemove --window "$window" 16 $((menu_height / 2)) click 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '.' | grep -v "^$window$" | head -n1) ||
-  fail "the save dialog did not open"
+dialog=""
+for _ in $(seq 300); do  # the first window of the program other than the worksheet
+  dialog=$(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | grep -v "^$window$" | head -n1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "the save dialog did not open"
 sleep 0.5
 report="$work/reading.txt"
 xdotool type --delay 20 "$report"
