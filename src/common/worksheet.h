@@ -158,7 +158,7 @@ class WorksheetEdit {
 
 // How a command stopped: the message to show.
 struct Stop {
-  explicit Stop(std::u16string_view text) : message(text) {}
+  constexpr explicit Stop(std::u16string_view text) : message(text) {}
   std::u16string message;
 };
 using Outcome = std::optional<Stop>;  // none: the command completed
