@@ -1,6 +1,7 @@
 #include "app/report_file.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
@@ -50,19 +51,17 @@ std::u16string_view RoleOf(Field field) {
   return InfoOf(field).name;
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }
 
 // The length of the character at position: 2 for a surrogate pair, else 1.
 std::size_t CharacterLength(std::u16string_view text, std::size_t position) {
-  const bool pair = IsHighSurrogate(text[position]) && position + 1 < text.size() && IsLowSurrogate(text[position + 1]);
+  const bool pair = QChar::isHighSurrogate(text[position]) && position + 1 < text.size() &&
+                    QChar::isLowSurrogate(text[position + 1]);
   return pair ? 2 : 1;
 }
 
 bool HasLoneSurrogate(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
-    if (IsSurrogate(text[i]) && CharacterLength(text, i) == 1) return true;
+    if (QChar::isSurrogate(text[i]) && CharacterLength(text, i) == 1) return true;
   }
   return false;
 }
@@ -93,10 +92,8 @@ std::optional<std::u16string_view> FirstCharacterNotInBig5(std::u16string_view t
 
 // 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔
 std::u16string NotInBig5Message(Field field, std::u16string_view character) {
-  const bool lone = character.size() == 1 && IsSurrogate(character[0]);
-  const char32_t code = character.size() == 2
-                            ? 0x10000 + ((character[0] - 0xD800) << 10) + (character[1] - 0xDC00)
-                            : character[0];
+  const bool lone = character.size() == 1 && QChar::isSurrogate(character[0]);
+  const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : character[0];
   const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
   return u"「" + std::u16string(RoleOf(field)) + u"」中的「" + (lone ? u"\uFFFD" : std::u16string(character)) +
          u"」(U+" + hex.toStdU16String() + u") " + std::u16string(kNotInBig5);
