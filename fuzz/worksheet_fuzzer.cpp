@@ -31,14 +31,17 @@ constexpr std::array<std::u16string_view, 48> kWords{
     u"-32769", u"2147483648", u"1e400", u"1e", u"1,234.5", u"取下卦數", u"取上卦數", u"辰", u"甲子",
 };
 
-// The fields a user can type into: every text box and the two number boxes,
-// not the line boxes, which stay disabled.
-constexpr std::array<Field, 23> kTypable{
-    Field::Text1,  Field::Text2,  Field::Text3,  Field::Text4,  Field::Text5,  Field::Text6,
-    Field::Text7,  Field::Text8,  Field::Text9,  Field::Text10, Field::Text11, Field::Text12,
-    Field::Text13, Field::Text14, Field::Text15, Field::Text16, Field::Text17, Field::Text18,
-    Field::Text19, Field::Text20, Field::Text21, Field::Combo1_0, Field::Combo1_1,
-};
+// The fields a user can type into: every enabled field, that is every text
+// box and the two number boxes, not the line boxes.
+constexpr auto kTypable = [] {
+  std::array<Field, kFieldCount - 12> typable{};
+  std::size_t next = 0;
+  for (const FieldInfo& info : kFieldTable) {
+    if (info.enabled) typable[next++] = info.field;
+  }
+  return typable;
+}();
+static_assert(kTypable.back() == Field::Combo1_1);
 
 class Script {
  public:
