@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringEncoder>
 #include <QStringView>
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,33 +22,6 @@ constexpr std::u16string_view kLineEnd = u"\r\n";
 constexpr std::u16string_view kCannotSave = u"無法存檔:";
 constexpr std::u16string_view kBig5Unavailable = u"無法使用 Big5 編碼, 未存檔";
 constexpr std::u16string_view kNotInBig5 = u"無法以 Big5 存檔";
-
-// The fields of the report by their roles on the worksheet, for the messages.
-struct FieldRole {
-  Field field;
-  std::u16string_view role;
-};
-inline constexpr std::array<FieldRole, 29> kFieldRoles{{
-    {Field::Text13, u"西曆年"}, {Field::Text14, u"西曆月"}, {Field::Text15, u"西曆日"},
-    {Field::Text16, u"時"},     {Field::Text18, u"分:秒"},
-    {Field::Text10, u"陰曆年"}, {Field::Text11, u"陰曆月"}, {Field::Text12, u"陰曆日"},
-    {Field::Text1, u"年柱"},    {Field::Text2, u"月柱"},    {Field::Text3, u"日柱"},
-    {Field::Text17, u"時柱"},   {Field::Text19, u"空亡"},
-    {Combo1(0), u"下卦數"},     {Combo1(1), u"上卦數"},
-    {Field::Text20, u"本卦"},
-    {Combo2(0), u"本卦初爻"}, {Combo2(1), u"本卦二爻"}, {Combo2(2), u"本卦三爻"},
-    {Combo2(3), u"本卦四爻"}, {Combo2(4), u"本卦五爻"}, {Combo2(5), u"本卦上爻"},
-    {Field::Text21, u"變卦"},
-    {Combo3(0), u"變卦初爻"}, {Combo3(1), u"變卦二爻"}, {Combo3(2), u"變卦三爻"},
-    {Combo3(3), u"變卦四爻"}, {Combo3(4), u"變卦五爻"}, {Combo3(5), u"變卦上爻"},
-}};
-
-std::u16string_view RoleOf(Field field) {
-  for (const FieldRole& entry : kFieldRoles) {
-    if (entry.field == field) return entry.role;
-  }
-  return InfoOf(field).name;
-}
 
 
 // The length of the character at position: 2 for a surrogate pair, else 1.
@@ -95,7 +67,7 @@ std::u16string NotInBig5Message(Field field, std::u16string_view character) {
   const bool lone = character.size() == 1 && QChar::isSurrogate(character[0]);
   const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : character[0];
   const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
-  return u"「" + std::u16string(RoleOf(field)) + u"」中的「" + (lone ? u"\uFFFD" : std::u16string(character)) +
+  return u"「" + std::u16string(InfoOf(field).role) + u"」中的「" + (lone ? u"\uFFFD" : std::u16string(character)) +
          u"」(U+" + hex.toStdU16String() + u") " + std::u16string(kNotInBig5);
 }
 
