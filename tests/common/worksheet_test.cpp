@@ -42,9 +42,10 @@ TEST(Worksheet, FieldTableFollowsTheFieldOrder) {
 // A message or a screen reader names a field by its role, so no two fields share one.
 TEST(Worksheet, EveryFieldHasItsOwnRole) {
   for (const FieldInfo& a : kFieldTable) {
-    EXPECT_FALSE(a.role.empty()) << Utf8(a.name);
+    EXPECT_FALSE(a.role.empty()) << testing_support::Utf8(a.name);
     for (const FieldInfo& b : kFieldTable) {
-      if (a.field != b.field) EXPECT_NE(a.role, b.role) << Utf8(a.name) << " " << Utf8(b.name);
+      if (a.field == b.field) continue;
+      EXPECT_NE(a.role, b.role) << testing_support::Utf8(a.name) << " " << testing_support::Utf8(b.name);
     }
   }
 }
