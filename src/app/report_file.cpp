@@ -67,8 +67,16 @@ std::u16string NotInBig5Message(Field field, std::u16string_view character) {
   const bool lone = character.size() == 1 && QChar::isSurrogate(character[0]);
   const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : character[0];
   const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
-  return u"「" + std::u16string(InfoOf(field).role) + u"」中的「" + (lone ? u"\uFFFD" : std::u16string(character)) +
-         u"」(U+" + hex.toStdU16String() + u") " + std::u16string(kNotInBig5);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+  std::u16string message(u"「");
+  message += InfoOf(field).role;
+  message += u"」中的「";
+  message += lone ? std::u16string_view(u"\uFFFD") : character;
+  message += u"」(U+";
+  message += hex.toStdU16String();
+  message += u") ";
+  message += kNotInBig5;
+  return message;
 }
 
 std::u16string CannotSaveMessage(std::u16string_view path, const QString& reason) {
