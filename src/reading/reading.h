@@ -104,6 +104,8 @@ struct ElementTrigram {
   friend constexpr bool operator==(const ElementTrigram&, const ElementTrigram&) = default;
 };
 
+ElementTrigram ElementTrigramOf(TrigramNumber number);
+
 // 體 or 用: one trigram of the primary hexagram and its strength in the month.
 struct RoleTrigram {
   TrigramPlace place;
@@ -154,6 +156,8 @@ struct Reading {
   std::optional<Element> month_ruler;  // none when the month is not known
   RoleTrigram body;
   RoleTrigram use;
+  ElementTrigram mutual_upper;
+  ElementTrigram mutual_lower;
   ElementTrigram changed_use;  // the changed hexagram's trigram on the use side
   Relations relations;
   Reasons why;
