@@ -80,10 +80,12 @@ constexpr std::array<int, 64> NumbersByCell() {
 
 static_assert(king_wen_checks::EveryHexagramOnce(), "the sixty-four hexagrams, each once");
 
+// In the row order of the hexagram table, the number of each hexagram.
+inline constexpr std::array<int, 64> kKingWenNumberByCell = king_wen_checks::NumbersByCell();
+
 // The King Wen number of the hexagram with these two trigrams, 1 to 64.
 constexpr int KingWenNumber(TrigramNumber upper, TrigramNumber lower) {
-  constexpr std::array<int, 64> kNumbers = king_wen_checks::NumbersByCell();
-  return kNumbers[static_cast<std::size_t>(8 * (upper.Value() - 1) + (lower.Value() - 1))];
+  return kKingWenNumberByCell[static_cast<std::size_t>(8 * (upper.Value() - 1) + (lower.Value() - 1))];
 }
 
 // The hexagram numbered number, 1 to 64.

@@ -74,8 +74,9 @@ std::u16string_view StrengthReason(const RoleTrigram& role) {
   return role.strength ? kWhyStrength[static_cast<std::size_t>(*role.strength)] : std::u16string_view{};
 }
 
-Reasons ReasonsOf(const Reading& reading) {
-  const bool use_above = reading.use.place == TrigramPlace::Upper;
+Reasons ReasonsOf(const RoleTrigram& body, const RoleTrigram& use, std::optional<Element> ruler,
+                  const Relations& relations) {
+  const bool use_above = use.place == TrigramPlace::Upper;
   auto element_reason = [](const RoleTrigram& role) {
     return kWhyTrigramElement[static_cast<std::size_t>(role.trigram.element)];
   };
@@ -88,16 +89,15 @@ Reasons ReasonsOf(const Reading& reading) {
       .opposite = kWhyOpposite,
       .reversed = kWhyReversed,
       .changed_use = kWhyChangedUse,
-      .body_element = element_reason(reading.body),
-      .use_element = element_reason(reading.use),
-      .month = reading.month_ruler ? kWhyMonthRuler[static_cast<std::size_t>(*reading.month_ruler)]
-                                   : kWhyMonthUnknown,
-      .body_strength = StrengthReason(reading.body),
-      .use_strength = StrengthReason(reading.use),
-      .use_relation = relation_reason(reading.relations.use),
-      .mutual_upper_relation = relation_reason(reading.relations.mutual_upper),
-      .mutual_lower_relation = relation_reason(reading.relations.mutual_lower),
-      .changed_relation = relation_reason(reading.relations.changed),
+      .body_element = element_reason(body),
+      .use_element = element_reason(use),
+      .month = ruler ? kWhyMonthRuler[static_cast<std::size_t>(*ruler)] : kWhyMonthUnknown,
+      .body_strength = StrengthReason(body),
+      .use_strength = StrengthReason(use),
+      .use_relation = relation_reason(relations.use),
+      .mutual_upper_relation = relation_reason(relations.mutual_upper),
+      .mutual_lower_relation = relation_reason(relations.mutual_lower),
+      .changed_relation = relation_reason(relations.changed),
   };
 }
 
@@ -171,7 +171,13 @@ Reading ReadingOf(const CastInput& cast) {
   const ElementTrigram mutual_lower = ElementTrigramOf(TrigramNo(mutual.lower));
   const ElementTrigram changed_use = ElementTrigramOf(TrigramIn(changed, use_place));
   const Element body_element = body.trigram.element;
-  Reading reading{
+  const Relations relations{
+      .use = RelationToBody(body_element, use.trigram.element),
+      .mutual_upper = RelationToBody(body_element, mutual_upper.element),
+      .mutual_lower = RelationToBody(body_element, mutual_lower.element),
+      .changed = RelationToBody(body_element, changed_use.element),
+  };
+  return {
       .primary = ReadingHexagramOf(primary),
       .moving_line = cast.moving_line,
       .mutual = ReadingHexagramOf(mutual),
@@ -185,17 +191,9 @@ Reading ReadingOf(const CastInput& cast) {
       .mutual_upper = mutual_upper,
       .mutual_lower = mutual_lower,
       .changed_use = changed_use,
-      .relations =
-          {
-              .use = RelationToBody(body_element, use.trigram.element),
-              .mutual_upper = RelationToBody(body_element, mutual_upper.element),
-              .mutual_lower = RelationToBody(body_element, mutual_lower.element),
-              .changed = RelationToBody(body_element, changed_use.element),
-          },
-      .why = {},
+      .relations = relations,
+      .why = ReasonsOf(body, use, ruler, relations),
   };
-  reading.why = ReasonsOf(reading);
-  return reading;
 }
 
 }  // namespace qelvora
