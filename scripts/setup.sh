@@ -6,7 +6,7 @@ QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QELVORA_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev
   fonts-arphic-uming fonts-arphic-ukai
   xvfb xauth xdotool
 )
