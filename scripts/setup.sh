@@ -24,7 +24,7 @@ QELVORA_BUILD_PACKAGES=(
 # for the calendar benchmark, and an X server with xdotool for the window.
 QELVORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev
+  libicu-dev liberfa-dev
   xvfb xauth xdotool
 )
 
