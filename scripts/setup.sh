@@ -6,6 +6,7 @@ QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QELVORA_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev libicu-dev
+  libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai
   xvfb xauth xdotool
