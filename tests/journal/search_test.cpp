@@ -42,7 +42,9 @@ class JournalSearch : public testing::Test {
       NewReading reading = SampleReading(static_cast<int>(i), kEntries[i].question);
       reading.recorded_at = At(1000 * static_cast<std::int64_t>(i));
       const std::int64_t id = journal_.Record(reading).value().row.id;
-      if (!kEntries[i].note.empty()) ASSERT_TRUE(journal_.SetNote(id, kEntries[i].note));
+      if (!kEntries[i].note.empty()) {
+        ASSERT_TRUE(journal_.SetNote(id, kEntries[i].note));
+      }
       ids_.push_back(id);
     }
   }
@@ -61,8 +63,9 @@ class JournalSearch : public testing::Test {
   }
 
   std::vector<std::int64_t> Found(std::u16string_view text, Page page = {}) {
+    const auto found = journal_.Search(text, page);
     std::vector<std::int64_t> ids;
-    for (const ReadingSummary& row : journal_.Search(text, page).value()) ids.push_back(row.id);
+    for (const ReadingSummary& row : found.value()) ids.push_back(row.id);
     return ids;
   }
 
