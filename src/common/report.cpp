@@ -28,18 +28,19 @@ class RowFields {
   std::size_t count_ = 0;
 };
 
-// One line of the report: the label, then the fields, one separator
-// character between each two of them.
+// One line of the report: the label, then the question or the fields, one
+// separator character between each two fields.
 struct ReportRow {
   RowCondition condition;
   std::u16string_view label;
   RowFields fields = {};
   std::u16string_view separators = u"";
+  bool question = false;
 };
 
 using F = Field;
 inline constexpr std::array<ReportRow, 25> kReportRows{{
-    {Always,          kQuestionLabel},
+    {Always,          kQuestionLabel,    {}, u"", true},
     {AfterNumberCast, kChosenLowerLabel, {Combo1(0)}},
     {AfterNumberCast, kChosenUpperLabel, {Combo1(1)}},
     {AfterTimeCast,   kDateLowerLabel,   {Combo1(0)}},
@@ -71,6 +72,7 @@ static_assert(std::ranges::all_of(kReportRows, [](const ReportRow& row) {
   return row.separators.size() == (row.fields.size() == 0 ? 0 : row.fields.size() - 1);
 }));
 static_assert(std::ranges::count(kReportRows, Always, &ReportRow::condition) == 21);
+static_assert(std::ranges::count(kReportRows, true, &ReportRow::question) == 1 && kReportRows[0].question);
 
 // The two flags are 0 or 1; they are never 1 together, so at most one pair of
 // trigram-number rows is written.
@@ -83,8 +85,15 @@ bool IsWritten(const ReportRow& row, const Variables& vars) {
   return false;
 }
 
+// The question on one line: a line break in it becomes a blank.
+std::u16string OneLine(std::u16string text) {
+  std::ranges::replace_if(text, [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+  return text;
+}
+
 std::u16string LineOf(const ReportRow& row, const Worksheet& sheet) {
   std::u16string line(row.label);
+  if (row.question) line += OneLine(sheet.Question());
   std::size_t written = 0;
   for (Field field : row.fields) {
     if (written > 0) line += row.separators[written - 1];

@@ -20,13 +20,16 @@ inline constexpr std::u16string_view kCastTimeLabel = u"占算時間:";
 inline constexpr std::u16string_view kLunarDateLabel = u"轉換陰曆:";
 inline constexpr std::u16string_view kPillarsLabel = u"轉換干支:";
 inline constexpr std::u16string_view kVoidLabel = u"空____亡:";
+inline constexpr std::u16string_view kQuestionRole = u"所問之事";  // the question, as a message names it
 inline constexpr std::u16string_view kDashLine = u"----------------------------";
 static_assert(kVoidLabel.size() == 7);
 static_assert(kDashLine.size() == 28 && kDashLine.find_first_not_of(u'-') == std::u16string_view::npos);
 
 // The lines of the report, without line ends: 21, or 23 after a cast, when
-// the two lines of the trigram numbers follow the first. Field texts are
-// copied exactly as they stand, blanks included.
+// the two lines of the trigram numbers follow the first. The first line is
+// 占問事項: and the worksheet's question, whose line breaks are written as
+// blanks so that it stays one line. Field texts are copied exactly as they
+// stand, blanks included.
 std::vector<std::u16string> ReportLines(const Worksheet& sheet);
 
 // The fields whose texts ReportLines copies, in the order it writes them:

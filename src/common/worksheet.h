@@ -150,8 +150,15 @@ class Worksheet {
   Variables& Vars() { return variables_; }
   const Variables& Vars() const { return variables_; }
 
+  // 所問之事: the question the reading answers, as the user typed it; empty
+  // when none. It is no field of the worksheet and no command reads it; the
+  // report writes it after 占問事項.
+  const std::u16string& Question() const { return question_; }
+  void SetQuestion(std::u16string_view question) { question_ = question; }
+
  private:
   Variables variables_;
+  std::u16string question_;
 };
 
 // A command's working view of a worksheet: reads see the command's own writes,

@@ -41,8 +41,9 @@ std::u16string_view CharacterAt(std::u16string_view text, std::size_t position) 
   return text.substr(position, pair ? 2 : 1);
 }
 
-// 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔; a lone surrogate shows as U+FFFD.
-std::u16string NotInBig5Message(Field field, std::u16string_view character) {
+// 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔, naming the field by its role; a lone
+// surrogate shows as U+FFFD.
+std::u16string NotInBig5Message(std::u16string_view role, std::u16string_view character) {
   const bool lone = character.size() == 1 && (IsHighSurrogate(character[0]) || IsLowSurrogate(character[0]));
   const char32_t code = character.size() == 2 ? 0x10000 + ((character[0] - 0xD800) << 10) + (character[1] - 0xDC00)
                                               : character[0];
@@ -50,7 +51,7 @@ std::u16string NotInBig5Message(Field field, std::u16string_view character) {
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::u16string message(u"「");
-  message += InfoOf(field).role;
+  message += role;
   message += u"」中的「";
   message += lone ? std::u16string_view(u"\uFFFD") : character;
   message += u"」(U+";
@@ -185,13 +186,23 @@ std::optional<std::u16string> WriteWhole(std::u16string_view path, std::string_v
   return std::nullopt;
 }
 
+// The message for the first character of text that Big5 lacks; none when it has them all.
+std::optional<std::u16string> NotInBig5(std::u16string_view role, std::u16string_view text) {
+  const std::optional<std::size_t> position = FirstPositionNotInBig5(text);
+  if (!position) return std::nullopt;
+  return NotInBig5Message(role, CharacterAt(text, *position));
+}
+
 }  // namespace
 
 Result<std::string, Stop> EncodeReport(const Worksheet& sheet) {
+  // In the order of the report: the question stands on its first line.
+  if (std::optional<std::u16string> refusal = NotInBig5(kQuestionRole, sheet.Question())) {
+    return Unexpected{Stop(*refusal)};
+  }
   for (Field field : ReportFields(sheet)) {
-    const std::u16string text = sheet.Text(field);
-    if (const std::optional<std::size_t> position = FirstPositionNotInBig5(text)) {
-      return Unexpected{Stop(NotInBig5Message(field, CharacterAt(text, *position)))};
+    if (std::optional<std::u16string> refusal = NotInBig5(InfoOf(field).role, sheet.Text(field))) {
+      return Unexpected{Stop(*refusal)};
     }
   }
   std::u16string report;

@@ -16,9 +16,9 @@ inline constexpr std::u16string_view kCannotSave = u"無法存檔:";
 inline constexpr std::u16string_view kNotInBig5 = u"無法以 Big5 存檔";
 inline constexpr std::u16string_view kFolderMustBeWritable = u"存檔的資料夾必須可寫入:";
 
-// The report of the worksheet in Big5, CR LF after every line. Stops when a
-// field the report copies holds a character Big5 cannot represent, naming the
-// field and the first such character:
+// The report of the worksheet in Big5, CR LF after every line. Stops when the
+// question, or a field the report copies, holds a character Big5 cannot
+// represent, naming it and the first such character:
 // 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔
 Result<std::string, Stop> EncodeReport(const Worksheet& sheet);
 

@@ -318,5 +318,26 @@ TEST_F(SaveReportTest, RefusesCharactersBig5Cannot) {
   }
 }
 
+TEST_F(SaveReportTest, QuestionIsWrittenAfterItsLabel) {
+  MemoryWorksheet sheet;
+  ShowReadingFromNumbers(sheet);
+  sheet.SetQuestion(u"搬家吉凶");
+  const fs::path path = Folder() / "reading.txt";
+  Save(sheet, path);
+  std::string expected = kReadingFromNumbers;
+  expected.insert(kQuestion.size(), "\xB7\x68\xAE\x61\xA6\x4E\xA4\xBF");  // 搬家吉凶
+  EXPECT_EQ(FileBytes(path), expected);
+  EXPECT_TRUE(sheet.Messages().empty());
+}
+
+TEST_F(SaveReportTest, RefusesAQuestionBig5CannotByName) {
+  const fs::path path = WithOldReport();
+  MemoryWorksheet sheet;
+  ShowReadingFromNumbers(sheet);
+  sheet.SetQuestion(u"搬家😀");
+  sheet.SetText(Field::Text20, u"本卦:澤雷隨é");  // the question comes first, as in the report
+  EXPECT_EQ(SaveRefused(sheet, path), u"「所問之事」中的「😀」(U+1F600) 無法以 Big5 存檔");
+}
+
 }  // namespace
 }  // namespace qelvora

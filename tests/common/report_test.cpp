@@ -108,6 +108,28 @@ TEST(ReportLines, CopiesFieldTextsAsTheyStand) {
   }
 }
 
+TEST(ReportLines, QuestionFillsTheFirstRowOnOneLine) {
+  struct Case {
+    std::u16string_view question;
+    std::u16string_view first_line;
+  };
+  const Case cases[] = {
+      {u"", u"占問事項:"},
+      {u"搬家是否順利", u"占問事項:搬家是否順利"},
+      {u" 前後的空白 ", u"占問事項: 前後的空白 "},
+      {u"第一行\r\n第二行\n", u"占問事項:第一行  第二行 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.question));
+    MemoryWorksheet sheet = SheetOfNames();
+    const Lines without = ReportLines(sheet);
+    sheet.SetQuestion(c.question);
+    Lines expected = without;
+    expected.front() = c.first_line;
+    EXPECT_EQ(ReportLines(sheet), expected);
+  }
+}
+
 // ReportFields names exactly the fields whose text shows in the report.
 TEST(ReportFields, AreTheFieldsTheReportCopies) {
   for (const auto& [number_cast_flag, time_cast_flag] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
