@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "app/companion_window.h"
 #include "app/line_box.h"
 #include "app/report_file.h"
 #include "app/window_layout.h"
@@ -236,12 +237,27 @@ void MainWindow::AddMenus() {
   end->setObjectName(QStringLiteral("nend"));
   end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(end, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+  QAction* reading = bar->addAction(ToQString(kReadingMenuCaption));
+  reading->setObjectName(QStringLiteral("nreading"));
+  reading->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(reading, &QAction::triggered, this, &MainWindow::ShowCompanion);
+}
+
+void MainWindow::ShowCompanion() {
+  if (companion_ == nullptr) {
+    companion_ = new CompanionWindow(*this, this);
+    connect(this, &MainWindow::commandFinished, companion_, &CompanionWindow::CommandFinished);
+  }
+  companion_->ShowBeside(*this);
 }
 
 void MainWindow::ConnectCommands() {
   for (const ButtonCommand& binding : kButtonCommands) {
     auto* button = findChild<QPushButton*>(ToQString(binding.button));
-    connect(button, &QPushButton::clicked, this, [this, command = binding.command] { RunGuarded(*this, command); });
+    connect(button, &QPushButton::clicked, this, [this, command = binding.command] {
+      RunGuarded(*this, command);
+      emit commandFinished(command);
+    });
   }
 }
 

@@ -24,6 +24,7 @@ class QLineEdit;
 
 namespace qelvora {
 
+class CompanionWindow;
 class LineBox;
 struct ControlLayout;
 
@@ -48,7 +49,12 @@ class MainWindow : public QMainWindow, public Worksheet {
   std::u16string AskSavePath() override;
   Separators NumberSeparators() const override;
 
+ signals:
+  // After each command a button ran, whether it completed or stopped.
+  void commandFinished(qelvora::Command command);
+
  private:
+  void ShowCompanion();
   QWidget* AddControl(const ControlLayout& control, QWidget* container);
   void AddMenus();
   void ConnectCommands();
@@ -64,6 +70,7 @@ class MainWindow : public QMainWindow, public Worksheet {
   Clock clock_;
   QCompleter* no_completion_;
   std::array<FieldView, kFieldCount> fields_{};
+  CompanionWindow* companion_ = nullptr;  // made when 卦象 is first chosen
 };
 
 }  // namespace qelvora

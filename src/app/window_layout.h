@@ -23,6 +23,7 @@ inline constexpr int kClientHeight = 6540;  // twips
 inline constexpr std::u16string_view kWindowCaption = u"Qelvora";
 inline constexpr std::u16string_view kFileMenuCaption = u"檔案";
 inline constexpr std::u16string_view kEndMenuCaption = u"結束";
+inline constexpr std::u16string_view kReadingMenuCaption = u"卦象";
 inline constexpr std::u16string_view kCreditLine = u"Qelvora　陰曆、干支與心易起卦的工作表";
 
 enum class ControlKind : std::uint8_t {

@@ -141,9 +141,10 @@ TEST_F(MainWindowTest, IsAFixedWindowWithTitleMinimiseAndClose) {
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize());
 
   const QList<QAction*> entries = window_.menuBar()->actions();
-  ASSERT_EQ(entries.size(), 2);
+  ASSERT_EQ(entries.size(), 3);
   EXPECT_EQ(entries[0]->text(), "檔案");
   EXPECT_EQ(entries[1]->text(), "結束");
+  EXPECT_EQ(entries[2]->text(), "卦象");
   for (const QAction* entry : entries) {
     EXPECT_EQ(entry->menu(), nullptr);  // acts at once, no sub-menu
     EXPECT_TRUE(entry->isEnabled());

@@ -1,0 +1,440 @@
+#include "app/companion_window.h"
+
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "app/hexagram_view.h"
+#include "casting/cast_commands.h"
+#include "reading/reading_text.h"
+#include "reading/reading_texts.h"
+#include "solar_terms/solar_terms.h"
+
+namespace qelvora {
+namespace {
+
+constexpr std::u16string_view kCaption = u"卦象";
+constexpr std::u16string_view kQuestionCaption = u"所問之事";
+constexpr std::u16string_view kCopyCaption = u"複製";
+constexpr std::u16string_view kRecordCaption = u"記入占例";
+constexpr std::u16string_view kJournalCaption = u"占例簿";
+constexpr std::u16string_view kOutOfDate = u"輸入已更改，請重新計算";
+constexpr std::u16string_view kNoMovingLine = u"本卦無動爻，不分體用";
+constexpr std::u16string_view kSolarTermsCaption = u"節氣";
+constexpr std::u16string_view kPreviousTerm = u"前一節氣";
+constexpr std::u16string_view kNextTerm = u"後一節氣";
+constexpr std::u16string_view kChinaTime = u"（中國時間，UTC+8）";
+constexpr std::u16string_view kSheetPillars = u"工作表";
+constexpr std::u16string_view kSolarPillars = u"依節氣";
+constexpr std::array<std::u16string_view, 4> kPillarTitles{u"年柱", u"月柱", u"日柱", u"時柱"};
+constexpr std::u16string_view kOutsideSolarTermYears = u"1900 至 2100 年以外，沒有節氣可查";
+constexpr std::u16string_view kNoMoment = u"西曆日期或時間不明，無法查節氣";
+// Why a pillar by the solar terms differs from the worksheet's, by pillar.
+constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
+    u"依節氣的年以立春為界，工作表的年以陰曆正月初一為界",
+    u"依節氣的月以節為界，工作表的月以陰曆初一為界",
+    u"與工作表的日柱不同",
+    u"與工作表的時柱不同",
+};
+constexpr std::u16string_view kArrow = u"→";
+
+constexpr QColor kOutOfDateGrey(128, 128, 128);
+constexpr int kWidth = 600;  // pixels
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+QFont KaiFont(int pixels) {
+  QFont font;
+  font.setFamilies({QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW")});
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QLabel* NewLabel(QWidget* parent, std::u16string_view text = {}, const char* name = nullptr) {
+  auto* label = new QLabel(Q(text), parent);
+  if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+// "乾 金", with the strength when the month is known: "乾 金 相".
+QString TrigramText(const ElementTrigram& trigram, std::optional<Strength> strength = std::nullopt) {
+  QString text = QChar(trigram.name) + QStringLiteral(" ") + Q(ElementWord(trigram.element));
+  if (strength) text += QStringLiteral(" ") + Q(StrengthWord(*strength));
+  return text;
+}
+
+QString Lines(std::initializer_list<std::u16string_view> sentences) {
+  QStringList lines;
+  for (std::u16string_view sentence : sentences) {
+    if (!sentence.empty()) lines.append(Q(sentence));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The whole number a field holds, from lowest to highest; none otherwise.
+std::optional<int> WholeNumber(std::u16string_view text, Separators separators, int lowest, int highest) {
+  const Result<double> number = TextToDouble(text, separators);
+  if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest) return std::nullopt;
+  return static_cast<int>(*number);
+}
+
+// The moment of the reading, as the worksheet's date and time fields give it
+// (the minute before the ":" of Text18), taken as China's civil time; none
+// when a field does not read as a date or a time.
+std::optional<ChinaTime> MomentOf(const Worksheet& sheet) {
+  using namespace std::chrono;
+  const Separators separators = sheet.NumberSeparators();
+  const std::u16string minute_second = sheet.Text(Field::Text18);
+  const auto year_no = WholeNumber(sheet.Text(Field::Text13), separators, -32767, 32767);
+  const auto month_no = WholeNumber(sheet.Text(Field::Text14), separators, 1, 12);
+  const auto day_no = WholeNumber(sheet.Text(Field::Text15), separators, 1, 31);
+  const auto hour = WholeNumber(sheet.Text(Field::Text16), separators, 0, 23);
+  const auto minute = WholeNumber(std::u16string_view(minute_second).substr(0, minute_second.find(u':')), separators, 0, 59);
+  if (!year_no || !month_no || !day_no || !hour || !minute) return std::nullopt;
+  const year_month_day date{year{*year_no}, month{static_cast<unsigned>(*month_no)}, day{static_cast<unsigned>(*day_no)}};
+  if (!date.ok()) return std::nullopt;
+  return local_days{date} + hours{*hour} + minutes{*minute};
+}
+
+// "2024-02-04 16:27"
+QString MinuteText(ChinaTime instant) {
+  QString text = QString::fromStdString(InstantText(instant)).left(16);
+  text[10] = QLatin1Char(' ');
+  return text;
+}
+
+}  // namespace
+
+CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(parent, Qt::Window), sheet_(sheet) {
+  setObjectName(QStringLiteral("Companion"));
+  setWindowTitle(Q(kCaption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* question_row = new QHBoxLayout;
+  question_row->addWidget(NewLabel(this, kQuestionCaption));
+  question_ = new QLineEdit(Q(sheet_.Question()), this);
+  question_->setObjectName(QStringLiteral("question"));
+  question_row->addWidget(question_);
+  layout->addLayout(question_row);
+  connect(question_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { sheet_.SetQuestion(text.toStdU16String()); });
+
+  pages_ = new QStackedWidget(this);
+  nothing_ = NewLabel(pages_, kNothingToRead, "nothingToRead");
+  nothing_->setAlignment(Qt::AlignCenter);
+  nothing_->setFont(KaiFont(22));
+  pages_->addWidget(nothing_);
+  reading_page_ = new QWidget(pages_);
+  auto* reading_layout = new QVBoxLayout(reading_page_);
+  reading_layout->setContentsMargins(0, 0, 0, 0);
+  reading_layout->addWidget(BuildReading());
+  reading_layout->addWidget(BuildSolarTerms());
+  pages_->addWidget(reading_page_);
+  layout->addWidget(pages_, 1);
+  layout->addWidget(BuildButtons());
+
+  // A fixed layout: the width for the longest names, the height the rows need,
+  // whatever the reading shown.
+  setFixedSize(kWidth, sizeHint().height());
+  Refresh();
+}
+
+QWidget* CompanionWindow::BuildReading() {
+  auto* box = new QGroupBox(reading_page_);
+  box->setObjectName(QStringLiteral("reading"));
+  out_of_date_parts_.push_back(box);
+  auto* layout = new QVBoxLayout(box);
+
+  // 本卦 → 互卦 → 變卦, each with its lines and its two trigrams beside them.
+  const auto column = [box](std::u16string_view title, const char* name, HexagramView::Size size) {
+    HexagramColumn hexagram{};
+    auto* part = new QWidget(box);
+    auto* grid = new QGridLayout(part);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* title_label = NewLabel(part, title);
+    grid->addWidget(title_label, 0, 0, 1, 2);
+    hexagram.name = NewLabel(part, {}, (std::string(name) + "Name").c_str());
+    hexagram.name->setFont(KaiFont(size == HexagramView::Size::Large ? 19 : 16));
+    hexagram.number = NewLabel(part, {}, (std::string(name) + "Number").c_str());
+    grid->addWidget(hexagram.name, 1, 0, 1, 2);
+    grid->addWidget(hexagram.number, 2, 0, 1, 2);
+    hexagram.lines = new HexagramView(size, part);
+    hexagram.lines->setObjectName(QString::fromLatin1(name) + QStringLiteral("Lines"));
+    grid->addWidget(hexagram.lines, 3, 0, 2, 1);
+    hexagram.upper = NewLabel(part, {}, (std::string(name) + "Upper").c_str());
+    hexagram.lower = NewLabel(part, {}, (std::string(name) + "Lower").c_str());
+    grid->addWidget(hexagram.upper, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(hexagram.lower, 4, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setColumnMinimumWidth(1, 70);
+    return std::pair{hexagram, part};
+  };
+  auto* row = new QHBoxLayout;
+  QWidget* part = nullptr;
+  std::tie(primary_, part) = column(kPrimaryTitle, "primary", HexagramView::Size::Large);
+  row->addWidget(part);
+  row->addWidget(NewLabel(box, kArrow));
+  std::tie(mutual_, part) = column(kMutualTitle, "mutual", HexagramView::Size::Large);
+  row->addWidget(part);
+  row->addWidget(NewLabel(box, kArrow));
+  std::tie(changed_, part) = column(kChangedTitle, "changed", HexagramView::Size::Large);
+  row->addWidget(part);
+  layout->addLayout(row);
+
+  moving_line_ = NewLabel(box, {}, "movingLine");
+  layout->addWidget(moving_line_);
+
+  // The relations to the body, in words.
+  auto* relations = new QGridLayout;
+  const auto relation_row = [box, relations](int at, std::u16string_view title, const char* name) {
+    relations->addWidget(NewLabel(box, title), at, 0);
+    QLabel* value = NewLabel(box, {}, name);
+    relations->addWidget(value, at, 1);
+    return value;
+  };
+  use_relation_ = relation_row(0, kUseRelationTitle, "useRelation");
+  mutual_upper_relation_ = relation_row(1, kMutualUpperTitle, "mutualUpperRelation");
+  mutual_lower_relation_ = relation_row(2, kMutualLowerTitle, "mutualLowerRelation");
+  changed_relation_ = relation_row(3, kChangedUseTitle, "changedRelation");
+  month_ = relation_row(4, kMonthTitle, "month");
+  relations->setColumnStretch(1, 1);
+  layout->addLayout(relations);
+
+  // 錯卦 and 綜卦 below, smaller.
+  auto* others = new QHBoxLayout;
+  std::tie(opposite_, part) = column(kOppositeTitle, "opposite", HexagramView::Size::Small);
+  others->addWidget(part);
+  std::tie(reversed_, part) = column(kReversedTitle, "reversed", HexagramView::Size::Small);
+  others->addWidget(part);
+  others->addStretch(1);
+  layout->addLayout(others);
+  return box;
+}
+
+QWidget* CompanionWindow::BuildSolarTerms() {
+  auto* box = new QGroupBox(Q(kSolarTermsCaption), reading_page_);
+  box->setObjectName(QStringLiteral("solarTerms"));
+  out_of_date_parts_.push_back(box);
+  auto* layout = new QVBoxLayout(box);
+  solar_pages_ = new QStackedWidget(box);
+  layout->addWidget(solar_pages_);
+
+  no_solar_terms_ = NewLabel(solar_pages_, {}, "noSolarTerms");
+  solar_pages_->addWidget(no_solar_terms_);
+
+  auto* terms = new QWidget(solar_pages_);
+  auto* grid = new QGridLayout(terms);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(NewLabel(terms, kPreviousTerm), 0, 0);
+  previous_term_ = NewLabel(terms, {}, "previousTerm");
+  grid->addWidget(previous_term_, 0, 1, 1, 4);
+  grid->addWidget(NewLabel(terms, kNextTerm), 1, 0);
+  next_term_ = NewLabel(terms, {}, "nextTerm");
+  grid->addWidget(next_term_, 1, 1, 1, 4);
+  for (int i = 0; i < 4; ++i) grid->addWidget(NewLabel(terms, kPillarTitles[static_cast<std::size_t>(i)]), 2, i + 1);
+  grid->addWidget(NewLabel(terms, kSheetPillars), 3, 0);
+  grid->addWidget(NewLabel(terms, kSolarPillars), 4, 0);
+  for (int i = 0; i < 4; ++i) {
+    sheet_pillars_.push_back(NewLabel(terms, {}, ("sheetPillar" + std::to_string(i)).c_str()));
+    solar_pillars_.push_back(NewLabel(terms, {}, ("solarPillar" + std::to_string(i)).c_str()));
+    grid->addWidget(sheet_pillars_.back(), 3, i + 1);
+    grid->addWidget(solar_pillars_.back(), 4, i + 1);
+  }
+  grid->setColumnStretch(5, 1);
+  solar_pages_->addWidget(terms);
+  return box;
+}
+
+QWidget* CompanionWindow::BuildButtons() {
+  auto* buttons = new QWidget(this);
+  auto* row = new QHBoxLayout(buttons);
+  row->setContentsMargins(0, 0, 0, 0);
+  copy_ = new QPushButton(Q(kCopyCaption), buttons);
+  copy_->setObjectName(QStringLiteral("copy"));
+  auto* record = new QPushButton(Q(kRecordCaption), buttons);
+  record->setObjectName(QStringLiteral("record"));
+  auto* journal = new QPushButton(Q(kJournalCaption), buttons);
+  journal->setObjectName(QStringLiteral("journal"));
+  row->addWidget(copy_);
+  row->addStretch(1);
+  row->addWidget(record);
+  row->addWidget(journal);
+  connect(copy_, &QPushButton::clicked, this, &CompanionWindow::CopyReading);
+  connect(record, &QPushButton::clicked, this, &CompanionWindow::recordRequested);
+  connect(journal, &QPushButton::clicked, this, &CompanionWindow::journalRequested);
+  return buttons;
+}
+
+void CompanionWindow::Refresh() {
+  if (question_->text().toStdU16String() != sheet_.Question()) question_->setText(Q(sheet_.Question()));
+  whys_.clear();
+  const Result<CastInput, NoCast> cast = LastCast(sheet_);
+  if (cast) {
+    reading_ = ReadingOf(*cast);
+    ShowReading(*reading_);
+    ShowSolarTerms();
+    pages_->setCurrentWidget(reading_page_);
+  } else {
+    reading_.reset();
+    nothing_->setText(Q(cast.error() == NoCast::NoMovingLine ? kNoMovingLine : kNothingToRead));
+    pages_->setCurrentWidget(nothing_);
+  }
+  copy_->setEnabled(reading_.has_value());
+  ApplyToolTips();
+}
+
+void CompanionWindow::CommandFinished(Command command) {
+  if (command == &CastFromChosenNumbers || command == &CastFromDateAndHour) Refresh();
+}
+
+void CompanionWindow::ShowReading(const Reading& reading) {
+  const Reasons& why = reading.why;
+  const auto show = [](HexagramColumn& column, const ReadingHexagram& hexagram) {
+    column.name->setText(Q(hexagram.name));
+    column.number->setText(QStringLiteral("第%1卦").arg(hexagram.king_wen));
+    column.lines->SetLines(hexagram.lines);
+    column.upper->setText(TrigramText(ElementTrigramOf(hexagram.upper)));
+    column.lower->setText(TrigramText(ElementTrigramOf(hexagram.lower)));
+  };
+  show(primary_, reading.primary);
+  show(mutual_, reading.mutual);
+  show(changed_, reading.changed);
+  show(opposite_, reading.opposite);
+  show(reversed_, reading.reversed);
+  primary_.lines->SetMovingLine(reading.moving_line.Value());
+  moving_line_->setText(Q(kMovingLineTitle) + QStringLiteral(":") +
+                        Q(kLineNames[static_cast<std::size_t>(reading.moving_line.Value() - 1)]));
+
+  // 體 and 用 on their trigrams of the primary hexagram.
+  for (const auto& [role, title, role_why, element_why, strength_why] :
+       {std::tuple{reading.body, kBodyTitle, why.body, why.body_element, why.body_strength},
+        std::tuple{reading.use, kUseTitle, why.use, why.use_element, why.use_strength}}) {
+    QLabel* label = role.place == TrigramPlace::Upper ? primary_.upper : primary_.lower;
+    label->setText(Q(title) + QStringLiteral(" ") + TrigramText(role.trigram, role.strength));
+    SetWhy(label, Lines({role_why, element_why, why.month, strength_why}));
+  }
+  QLabel* changed_use = reading.use.place == TrigramPlace::Upper ? changed_.upper : changed_.lower;
+  SetWhy(changed_use, Lines({why.changed_use}));
+  SetWhy(mutual_.name, Lines({why.mutual}));
+  SetWhy(changed_.name, Lines({why.changed}));
+  SetWhy(opposite_.name, Lines({why.opposite}));
+  SetWhy(reversed_.name, Lines({why.reversed}));
+
+  const Relations& relations = reading.relations;
+  use_relation_->setText(Q(UseRelationWord(relations.use)));
+  SetWhy(use_relation_, Lines({why.use_relation}));
+  mutual_upper_relation_->setText(TrigramText(reading.mutual_upper) + QStringLiteral(" ") +
+                                  Q(RelationWord(relations.mutual_upper)));
+  SetWhy(mutual_upper_relation_, Lines({why.mutual_upper_relation}));
+  mutual_lower_relation_->setText(TrigramText(reading.mutual_lower) + QStringLiteral(" ") +
+                                  Q(RelationWord(relations.mutual_lower)));
+  SetWhy(mutual_lower_relation_, Lines({why.mutual_lower_relation}));
+  changed_relation_->setText(TrigramText(reading.changed_use) + QStringLiteral(" ") +
+                             Q(RelationWord(relations.changed)));
+  SetWhy(changed_relation_, Lines({why.changed_use, why.changed_relation}));
+  if (reading.month && reading.month_ruler) {
+    month_->setText(QChar(reading.month->Char()) + QStringLiteral(" ") + Q(ElementWord(*reading.month_ruler)));
+  } else {
+    month_->setText(Q(kMonthUnknown));
+  }
+  SetWhy(month_, Lines({why.month}));
+}
+
+void CompanionWindow::ShowSolarTerms() {
+  const std::optional<ChinaTime> moment = MomentOf(sheet_);
+  const std::optional<TermsAround> around = moment ? SolarTermsAround(*moment) : std::nullopt;
+  const std::optional<SolarPillarSet> solar = moment ? SolarPillars(*moment) : std::nullopt;
+  if (!around || !solar) {
+    no_solar_terms_->setText(Q(moment ? kOutsideSolarTermYears : kNoMoment));
+    solar_pages_->setCurrentWidget(no_solar_terms_);
+    return;
+  }
+  const auto term_text = [](const SolarTerm& term) {
+    return Q(term.Name()) + QStringLiteral("　") + MinuteText(term.instant) + Q(kChinaTime);
+  };
+  previous_term_->setText(term_text(around->previous));
+  next_term_->setText(term_text(around->next));
+  const std::array<std::u16string, 4> sheet_pillars{sheet_.Text(Field::Text1), sheet_.Text(Field::Text2),
+                                                    sheet_.Text(Field::Text3), sheet_.Text(Field::Text17)};
+  const std::array<std::u16string, 4> solar_pillars{solar->year, solar->month, solar->day, solar->hour};
+  for (std::size_t i = 0; i < 4; ++i) {
+    sheet_pillars_[i]->setText(Q(sheet_pillars[i]));
+    QLabel* label = solar_pillars_[i];
+    label->setText(Q(solar_pillars[i]));
+    const bool differs = solar_pillars[i] != sheet_pillars[i];
+    QFont font;  // only the weight is its own: face, size and slant come from the window
+    font.setBold(differs);
+    label->setFont(font);
+    if (differs) SetWhy(label, Q(kWhyPillarDiffers[i]));
+  }
+  solar_pages_->setCurrentIndex(1);
+}
+
+void CompanionWindow::CopyReading() {
+  if (!reading_) return;
+  const std::string text = ReadingTextUtf8(*reading_);
+  auto* data = new QMimeData;
+  data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  data->setData(QStringLiteral("text/plain;charset=utf-8"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CompanionWindow::SetWhy(QWidget* widget, const QString& why) { whys_.emplace_back(widget, why); }
+
+void CompanionWindow::ApplyToolTips() {
+  for (QLabel* label : findChildren<QLabel*>()) label->setToolTip(QString());
+  const QString out_of_date = out_of_date_ ? Q(kOutOfDate) : QString();
+  for (QWidget* part : out_of_date_parts_) part->setToolTip(out_of_date);
+  for (const auto& [widget, why] : whys_) {
+    widget->setToolTip(out_of_date_ ? out_of_date + QLatin1Char('\n') + why : why);
+  }
+}
+
+void CompanionWindow::SetOutOfDate(bool out_of_date) {
+  out_of_date_ = out_of_date;
+  for (QWidget* part : out_of_date_parts_) {
+    QFont font;  // only the slant is its own, and every label within inherits it
+    font.setItalic(out_of_date);
+    part->setFont(font);
+    QPalette palette = part->palette();
+    palette.setColor(QPalette::WindowText,
+                     out_of_date ? kOutOfDateGrey : QGuiApplication::palette().color(QPalette::WindowText));
+    part->setPalette(palette);
+  }
+  for (HexagramView* view : findChildren<HexagramView*>()) view->SetOutOfDate(out_of_date);
+  ApplyToolTips();
+}
+
+void CompanionWindow::ShowBeside(const QWidget& worksheet) {
+  if (!placed_) {
+    placed_ = true;
+    constexpr int kGap = 8;
+    QPoint place = worksheet.frameGeometry().topRight() + QPoint(kGap, 0);
+    if (const QScreen* screen = worksheet.screen()) {
+      const QRect available = screen->availableGeometry();
+      place.setX(std::max(available.left(), std::min(place.x(), available.right() - width())));
+      place.setY(std::max(available.top(), std::min(place.y(), available.bottom() - height())));
+    }
+    move(place);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace qelvora

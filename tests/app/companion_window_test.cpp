@@ -1,0 +1,395 @@
+#include "app/companion_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <stdexcept>
+
+#include "app/hexagram_view.h"
+#include "app/main_window.h"
+#include "reading/reading_text.h"
+#include "reading/reading_texts.h"
+#include "solar_terms/solar_terms.h"
+#include "support/text.h"
+
+namespace qelvora {
+namespace {
+
+using testing_support::Utf8;
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+// Calls handle(dialog) from inside the modal loop of the next Dialog to open.
+template <class Dialog, class Handle>
+void WhenModalOpens(Handle handle) {
+  auto* poll = new QTimer(qApp);
+  const QDeadlineTimer deadline(5000);
+  QObject::connect(poll, &QTimer::timeout, [poll, deadline, handle] {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      poll->deleteLater();
+      poll->stop();
+      handle(dialog);
+    } else if (deadline.hasExpired()) {
+      poll->deleteLater();
+      poll->stop();
+      ADD_FAILURE() << "no modal dialog opened";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    }
+  });
+  poll->start(10);
+}
+
+// The worksheet window with its clock at a fixed moment, and its companion.
+class CompanionWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  CompanionWindow* Open() {
+    window_.findChild<QAction*>("nreading")->trigger();
+    auto* companion = window_.findChild<CompanionWindow*>();
+    if (companion == nullptr) throw std::runtime_error("no companion window");
+    return companion;
+  }
+
+  template <class Widget = QLabel>
+  static Widget* Part(CompanionWindow* companion, const char* name) {
+    auto* widget = companion->findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) throw std::runtime_error(std::string("no part ") + name);
+    return widget;
+  }
+
+  void Click(const char* button) { QTest::mouseClick(window_.findChild<QPushButton*>(button), Qt::LeftButton); }
+
+  // 取得系統時間, 轉換陰曆時間 and 轉換干支 at the clock's moment.
+  void DateAndPillars() {
+    Click("Command3");
+    Click("Command1");
+    Click("Command2");
+  }
+
+  void CastFromNumbers(std::u16string_view lower, std::u16string_view upper) {
+    window_.SetText(Combo1(0), lower);
+    window_.SetText(Combo1(1), upper);
+    Click("Command4");
+  }
+
+  // What the window shows of its reading must be the reading of the worksheet's last cast.
+  static Reading ExpectedReading(const Worksheet& sheet) {
+    const Result<CastInput, NoCast> cast = LastCast(sheet);
+    if (!cast) throw std::runtime_error("the worksheet shows no cast");
+    return ReadingOf(*cast);
+  }
+
+  QDateTime now_{QDate(2007, 5, 3), QTime(9, 5, 7)};
+  MainWindow window_{[this] { return now_; }};
+};
+
+TEST_F(CompanionWindowTest, MenuEntryOpensOneNonModalWindowBesideTheWorksheet) {
+  CompanionWindow* companion = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(companion));
+  EXPECT_TRUE(companion->isWindow());
+  EXPECT_FALSE(companion->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(companion->windowTitle(), "卦象");
+  EXPECT_EQ(companion->minimumSize(), companion->maximumSize());
+  EXPECT_GE(companion->frameGeometry().left(), window_.frameGeometry().right());
+
+  companion->close();
+  EXPECT_EQ(Open(), companion);  // opened again, not made again
+  EXPECT_TRUE(companion->isVisible());
+  EXPECT_EQ(window_.findChildren<CompanionWindow*>().size(), 1);
+}
+
+TEST_F(CompanionWindowTest, SaysNothingToReadBeforeACast) {
+  CompanionWindow* companion = Open();
+  EXPECT_FALSE(companion->ShownReading().has_value());
+  EXPECT_TRUE(Part(companion, "nothingToRead")->isVisible());
+  EXPECT_EQ(Part(companion, "nothingToRead")->text(), "尚未起卦");
+  EXPECT_FALSE(Part<QGroupBox>(companion, "reading")->isVisible());
+  EXPECT_FALSE(Part<QPushButton>(companion, "copy")->isEnabled());
+}
+
+TEST_F(CompanionWindowTest, ShowsTheReadingOfACastAndFollowsEveryLaterOne) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  // 12 and 34 at the 巳 hour cast 澤雷隨 moving its fourth line, to 水雷屯, in a 辰 month.
+  CastFromNumbers(u"12", u"34");
+  ASSERT_TRUE(companion->ShownReading().has_value());
+  EXPECT_EQ(*companion->ShownReading(), ExpectedReading(window_));
+  EXPECT_TRUE(Part<QGroupBox>(companion, "reading")->isVisible());
+  struct Case {
+    const char* part;
+    QString text;
+  };
+  const Case cases[] = {
+      {"primaryName", "澤雷隨"},      {"primaryNumber", "第17卦"},   {"mutualName", "風山漸"},
+      {"mutualNumber", "第53卦"},     {"changedName", "水雷屯"},     {"changedNumber", "第3卦"},
+      {"oppositeName", "山風蠱"},     {"reversedName", "山風蠱"},    {"movingLine", "動爻:四爻"},
+      {"primaryUpper", "用 兌 金 相"}, {"primaryLower", "體 震 木 囚"}, {"mutualUpper", "巽 木"},
+      {"mutualLower", "艮 土"},        {"changedUpper", "坎 水"},     {"changedLower", "震 木"},
+      {"useRelation", "用剋體"},       {"mutualUpperRelation", "巽 木 比和"},
+      {"mutualLowerRelation", "艮 土 體剋"}, {"changedRelation", "坎 水 生體"}, {"month", "辰 土"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    EXPECT_EQ(Part(companion, c.part)->text(), c.text);
+  }
+  // The lines drawn, the moving one marked only on the primary hexagram.
+  const Reading& reading = *companion->ShownReading();
+  EXPECT_EQ(Part<HexagramView>(companion, "primaryLines")->Lines(), reading.primary.lines);
+  EXPECT_EQ(Part<HexagramView>(companion, "primaryLines")->MovingLine(), 4);
+  EXPECT_EQ(Part<HexagramView>(companion, "mutualLines")->Lines(), reading.mutual.lines);
+  EXPECT_EQ(Part<HexagramView>(companion, "mutualLines")->MovingLine(), 0);
+  EXPECT_EQ(Part<HexagramView>(companion, "changedLines")->Lines(), reading.changed.lines);
+  // Each conclusion says why.
+  EXPECT_TRUE(Part(companion, "primaryUpper")->toolTip().startsWith("動爻在上卦，上卦為用\n乾、兌屬金"));
+  EXPECT_TRUE(Part(companion, "primaryLower")->toolTip().startsWith("下卦無動爻，下卦為體"));
+  EXPECT_EQ(Part(companion, "mutualName")->toolTip(), Q(kWhyMutual));
+  EXPECT_EQ(Part(companion, "useRelation")->toolTip(), Q(reading.why.use_relation));
+
+  // A cast from the date follows at once.
+  Click("Command5");
+  EXPECT_EQ(*companion->ShownReading(), ExpectedReading(window_));
+  EXPECT_EQ(Part(companion, "primaryName")->text(), Q(companion->ShownReading()->primary.name));
+  EXPECT_NE(companion->ShownReading()->primary.name, u"澤雷隨");
+}
+
+TEST_F(CompanionWindowTest, FollowsCastsMadeWhileItIsClosedAndIsMadeAfterACast) {
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  CompanionWindow* companion = Open();  // made after the cast: shows it at once
+  EXPECT_EQ(Part(companion, "primaryName")->text(), "澤雷隨");
+  companion->close();
+  CastFromNumbers(u"1", u"1");  // 乾為天
+  Open();
+  EXPECT_EQ(Part(companion, "primaryName")->text(), "乾為天");
+}
+
+TEST_F(CompanionWindowTest, AStoppedCastLeavesNothingToRead) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  ASSERT_TRUE(companion->ShownReading().has_value());
+  WhenModalOpens<QMessageBox>([](QMessageBox* box) { box->accept(); });
+  CastFromNumbers(u"取下卦數", u"34");  // stops with 請檢查下卦數
+  EXPECT_FALSE(companion->ShownReading().has_value());
+  EXPECT_TRUE(Part(companion, "nothingToRead")->isVisible());
+  EXPECT_EQ(Part(companion, "nothingToRead")->text(), "尚未起卦");
+  EXPECT_FALSE(Part<QPushButton>(companion, "copy")->isEnabled());
+}
+
+TEST_F(CompanionWindowTest, OtherCommandsLeaveTheReadingAsItWas) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  const Reading before = *companion->ShownReading();
+  now_ = QDateTime(QDate(2007, 8, 20), QTime(15, 0, 0));  // another month
+  DateAndPillars();
+  EXPECT_EQ(companion->ShownReading(), before);
+  EXPECT_EQ(Part(companion, "month")->text(), "辰 土");
+}
+
+TEST_F(CompanionWindowTest, CopyPutsTheReadingOnTheClipboardInUtf8) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(Part<QPushButton>(companion, "copy"), Qt::LeftButton);
+  const std::string expected = ReadingTextUtf8(ExpectedReading(window_));
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data("text/plain;charset=utf-8").toStdString(), expected);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+  EXPECT_NE(expected.find("本卦:澤雷隨（第17卦）"), std::string::npos);
+}
+
+TEST_F(CompanionWindowTest, OutOfDateIsGreyItalicWithItsToolTipAndCanBeCleared) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  QLabel* body = Part(companion, "primaryLower");
+  QLabel* name = Part(companion, "primaryName");
+  QLabel* previous_term = Part(companion, "previousTerm");
+  const QString why = body->toolTip();
+  const QColor ink = body->palette().color(QPalette::WindowText);
+  ASSERT_FALSE(why.isEmpty());
+  ASSERT_FALSE(body->font().italic());
+
+  companion->SetOutOfDate(true);
+  EXPECT_TRUE(companion->IsOutOfDate());
+  for (QLabel* label : {body, name, previous_term}) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_TRUE(label->font().italic());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  }
+  EXPECT_EQ(name->font().families(), QStringList({"標楷體", "DFKai-SB", "AR PL UKai TW"}));  // keeps its face
+  EXPECT_EQ(body->toolTip(), "輸入已更改，請重新計算\n" + why);
+  EXPECT_EQ(Part<QGroupBox>(companion, "reading")->toolTip(), "輸入已更改，請重新計算");
+  EXPECT_EQ(Part<QGroupBox>(companion, "solarTerms")->toolTip(), "輸入已更改，請重新計算");
+  EXPECT_FALSE(Part<QLineEdit>(companion, "question")->font().italic());  // the user's own words stay as typed
+  EXPECT_EQ(name->text(), "澤雷隨");  // same texts
+
+  // A later cast keeps the mark until the rule clears it.
+  CastFromNumbers(u"1", u"1");
+  EXPECT_TRUE(body->toolTip().startsWith("輸入已更改，請重新計算\n"));
+  companion->SetOutOfDate(false);
+  EXPECT_FALSE(body->font().italic());
+  EXPECT_EQ(body->palette().color(QPalette::WindowText), ink);
+  EXPECT_FALSE(body->toolTip().contains("輸入已更改"));
+  EXPECT_TRUE(Part<QGroupBox>(companion, "reading")->toolTip().isEmpty());
+}
+
+TEST_F(CompanionWindowTest, SolarTermsAroundTheReadingAndThePillarsByThem) {
+  struct Case {
+    const char* name;
+    QDateTime now;
+    QString previous, next;              // term names
+    std::array<bool, 4> differs;         // year, month, day, hour pillar
+  };
+  const Case cases[] = {
+      // Between 清明 and 立夏 the solar month is the lunar one's 辰.
+      {"May", QDateTime(QDate(2007, 5, 3), QTime(9, 5, 7)), "穀雨", "立夏", {false, false, false, false}},
+      // After 立春 but before the lunar new year of 18 February: another year and month.
+      {"February", QDateTime(QDate(2007, 2, 10), QTime(10, 30, 0)), "立春", "雨水", {true, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    now_ = c.now;
+    CompanionWindow* companion = Open();
+    DateAndPillars();
+    Click("Command5");
+    const std::optional<TermsAround> around = SolarTermsAround(
+        std::chrono::local_days{std::chrono::year{c.now.date().year()} /
+                                static_cast<unsigned>(c.now.date().month()) / c.now.date().day()} +
+        std::chrono::hours{c.now.time().hour()} + std::chrono::minutes{c.now.time().minute()});
+    ASSERT_TRUE(around.has_value());
+    const auto shown = [](const SolarTerm& term) {
+      QString instant = QString::fromStdString(InstantText(term.instant)).left(16);
+      instant[10] = ' ';
+      return Q(term.Name()) + "　" + instant + "（中國時間，UTC+8）";
+    };
+    EXPECT_TRUE(Part(companion, "previousTerm")->isVisible());
+    EXPECT_EQ(Part(companion, "previousTerm")->text(), shown(around->previous));
+    EXPECT_EQ(Part(companion, "nextTerm")->text(), shown(around->next));
+    EXPECT_TRUE(Part(companion, "previousTerm")->text().startsWith(c.previous));
+    EXPECT_TRUE(Part(companion, "nextTerm")->text().startsWith(c.next));
+    const std::array<Field, 4> sheet_fields{Field::Text1, Field::Text2, Field::Text3, Field::Text17};
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const std::string index = std::to_string(i);
+      QLabel* sheet_pillar = Part(companion, ("sheetPillar" + index).c_str());
+      QLabel* solar_pillar = Part(companion, ("solarPillar" + index).c_str());
+      EXPECT_EQ(sheet_pillar->text(), Q(window_.Text(sheet_fields[i])));
+      EXPECT_EQ(solar_pillar->text() != sheet_pillar->text(), c.differs[i]);
+      EXPECT_EQ(solar_pillar->font().bold(), c.differs[i]);
+      EXPECT_EQ(solar_pillar->toolTip().isEmpty(), !c.differs[i]);
+    }
+  }
+  CompanionWindow* companion = Open();
+  EXPECT_EQ(Part(companion, "solarPillar0")->text(), "丁亥");  // 立春 2007 has passed
+  EXPECT_EQ(Part(companion, "sheetPillar0")->text(), "丙戌");  // the lunar year 2006 has not ended
+  EXPECT_EQ(Part(companion, "solarPillar1")->text(), "壬寅");
+}
+
+TEST_F(CompanionWindowTest, SaysSoOutsideTheYearsOfTheSolarTerms) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  struct Case {
+    std::u16string_view year;
+    bool shown;
+  };
+  for (const Case& c : {Case{u"1899", false}, Case{u"1900", true}, Case{u"2100", true}, Case{u"2101", false}}) {
+    SCOPED_TRACE(Utf8(c.year));
+    window_.SetText(Field::Text13, c.year);
+    CastFromNumbers(u"12", u"34");  // the cast reads no date field
+    ASSERT_TRUE(companion->ShownReading().has_value());
+    EXPECT_EQ(Part(companion, "previousTerm")->isVisible(), c.shown);
+    EXPECT_EQ(Part(companion, "noSolarTerms")->isVisible(), !c.shown);
+    if (!c.shown) {
+      EXPECT_EQ(Part(companion, "noSolarTerms")->text(), "1900 至 2100 年以外，沒有節氣可查");
+    }
+  }
+  window_.SetText(Field::Text18, u"x");
+  CastFromNumbers(u"12", u"34");
+  EXPECT_EQ(Part(companion, "noSolarTerms")->text(), "西曆日期或時間不明，無法查節氣");
+}
+
+TEST_F(CompanionWindowTest, TheQuestionReachesTheReportBytes) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  auto* question = Part<QLineEdit>(companion, "question");
+  for (QChar c : QString("搬家吉凶")) {  // as an input method types them
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(question, &press);
+  }
+  EXPECT_EQ(window_.Question(), u"搬家吉凶");
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  window_.findChild<QAction*>("nfile")->trigger();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(bytes.count("\r\n"), 23);
+  // 占問事項:搬家吉凶 and then 心易下卦數:12, in Big5
+  EXPECT_TRUE(bytes.startsWith("\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:\xB7\x68\xAE\x61\xA6\x4E\xA4\xBF\r\n"
+                               "\xA4\xDF\xA9\xF6\xA4\x55\xA8\xF6\xBC\xC6:12\r\n"));
+
+  // A character Big5 lacks is refused by name, and no dialog opens.
+  question->setText("搬家😀");
+  QString message;
+  WhenModalOpens<QMessageBox>([&message](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  window_.findChild<QAction*>("nfile")->trigger();
+  EXPECT_EQ(message, "「所問之事」中的「😀」(U+1F600) 無法以 Big5 存檔");
+
+  // An emptied question leaves the first row as it always was.
+  question->clear();
+  EXPECT_TRUE(window_.Question().empty());
+}
+
+TEST_F(CompanionWindowTest, RecordAndJournalButtonsOnlyAsk) {
+  CompanionWindow* companion = Open();
+  QSignalSpy record(companion, &CompanionWindow::recordRequested);
+  QSignalSpy journal(companion, &CompanionWindow::journalRequested);
+  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
+  EXPECT_EQ(record.count(), 1);
+  EXPECT_EQ(journal.count(), 0);
+  QTest::mouseClick(Part<QPushButton>(companion, "journal"), Qt::LeftButton);
+  EXPECT_EQ(journal.count(), 1);
+  EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "記入占例");
+  EXPECT_EQ(Part<QPushButton>(companion, "journal")->text(), "占例簿");
+}
+
+}  // namespace
+}  // namespace qelvora
