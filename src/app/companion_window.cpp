@@ -408,13 +408,17 @@ void CompanionWindow::ApplyToolTips() {
 void CompanionWindow::SetOutOfDate(bool out_of_date) {
   out_of_date_ = out_of_date;
   for (QWidget* part : out_of_date_parts_) {
-    QFont font;  // only the slant is its own, and every label within inherits it
-    font.setItalic(out_of_date);
-    part->setFont(font);
-    QPalette palette = part->palette();
-    palette.setColor(QPalette::WindowText,
-                     out_of_date ? kOutOfDateGrey : QGuiApplication::palette().color(QPalette::WindowText));
-    part->setPalette(palette);
+    if (out_of_date) {
+      QFont font;  // only the slant is its own, and every label within inherits it
+      font.setItalic(true);
+      part->setFont(font);
+      QPalette palette;
+      palette.setColor(QPalette::WindowText, kOutOfDateGrey);
+      part->setPalette(palette);
+    } else {
+      part->setFont(QFont());  // nothing of its own: the window's again
+      part->setPalette(QPalette());
+    }
   }
   for (HexagramView* view : findChildren<HexagramView*>()) view->SetOutOfDate(out_of_date);
   ApplyToolTips();

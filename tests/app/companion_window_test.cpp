@@ -200,6 +200,20 @@ TEST_F(CompanionWindowTest, AStoppedCastLeavesNothingToRead) {
   EXPECT_FALSE(Part<QPushButton>(companion, "copy")->isEnabled());
 }
 
+TEST_F(CompanionWindowTest, ACastThatMovesNoLineHasNoBodyAndUse) {
+  CompanionWindow* companion = Open();
+  // A moving-line number of remainder -1, which neither cast gives from what it accepts.
+  window_.Vars().NumberCastFlag = 1;
+  window_.Vars().PrimaryLineCode = u"111011";
+  window_.Vars().MovingLineNo = -1;
+  window_.SetText(Field::Text21, u"變卦:天澤履");
+  ASSERT_EQ(LastCast(window_), Unexpected{NoCast::NoMovingLine});
+  companion->Refresh();
+  EXPECT_FALSE(companion->ShownReading().has_value());
+  EXPECT_EQ(Part(companion, "nothingToRead")->text(), "本卦無動爻，不分體用");
+  EXPECT_FALSE(Part<QPushButton>(companion, "copy")->isEnabled());
+}
+
 TEST_F(CompanionWindowTest, OtherCommandsLeaveTheReadingAsItWas) {
   CompanionWindow* companion = Open();
   DateAndPillars();
