@@ -8,15 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "app/hexagram_view.h"
 #include "casting/cast_commands.h"
@@ -77,7 +79,8 @@ QString TrigramText(const ElementTrigram& trigram, std::optional<Strength> stren
   return text;
 }
 
-QString Lines(std::initializer_list<std::u16string_view> sentences) {
+// The sentences of a tooltip, one a line; empty ones are left out.
+QString Sentences(std::initializer_list<std::u16string_view> sentences) {
   QStringList lines;
   for (std::u16string_view sentence : sentences) {
     if (!sentence.empty()) lines.append(Q(sentence));
@@ -326,33 +329,33 @@ void CompanionWindow::ShowReading(const Reading& reading) {
         std::tuple{reading.use, kUseTitle, why.use, why.use_element, why.use_strength}}) {
     QLabel* label = role.place == TrigramPlace::Upper ? primary_.upper : primary_.lower;
     label->setText(Q(title) + QStringLiteral(" ") + TrigramText(role.trigram, role.strength));
-    SetWhy(label, Lines({role_why, element_why, why.month, strength_why}));
+    SetWhy(label, Sentences({role_why, element_why, why.month, strength_why}));
   }
   QLabel* changed_use = reading.use.place == TrigramPlace::Upper ? changed_.upper : changed_.lower;
-  SetWhy(changed_use, Lines({why.changed_use}));
-  SetWhy(mutual_.name, Lines({why.mutual}));
-  SetWhy(changed_.name, Lines({why.changed}));
-  SetWhy(opposite_.name, Lines({why.opposite}));
-  SetWhy(reversed_.name, Lines({why.reversed}));
+  SetWhy(changed_use, Sentences({why.changed_use}));
+  SetWhy(mutual_.name, Sentences({why.mutual}));
+  SetWhy(changed_.name, Sentences({why.changed}));
+  SetWhy(opposite_.name, Sentences({why.opposite}));
+  SetWhy(reversed_.name, Sentences({why.reversed}));
 
   const Relations& relations = reading.relations;
   use_relation_->setText(Q(UseRelationWord(relations.use)));
-  SetWhy(use_relation_, Lines({why.use_relation}));
+  SetWhy(use_relation_, Sentences({why.use_relation}));
   mutual_upper_relation_->setText(TrigramText(reading.mutual_upper) + QStringLiteral(" ") +
                                   Q(RelationWord(relations.mutual_upper)));
-  SetWhy(mutual_upper_relation_, Lines({why.mutual_upper_relation}));
+  SetWhy(mutual_upper_relation_, Sentences({why.mutual_upper_relation}));
   mutual_lower_relation_->setText(TrigramText(reading.mutual_lower) + QStringLiteral(" ") +
                                   Q(RelationWord(relations.mutual_lower)));
-  SetWhy(mutual_lower_relation_, Lines({why.mutual_lower_relation}));
+  SetWhy(mutual_lower_relation_, Sentences({why.mutual_lower_relation}));
   changed_relation_->setText(TrigramText(reading.changed_use) + QStringLiteral(" ") +
                              Q(RelationWord(relations.changed)));
-  SetWhy(changed_relation_, Lines({why.changed_use, why.changed_relation}));
+  SetWhy(changed_relation_, Sentences({why.changed_use, why.changed_relation}));
   if (reading.month && reading.month_ruler) {
     month_->setText(QChar(reading.month->Char()) + QStringLiteral(" ") + Q(ElementWord(*reading.month_ruler)));
   } else {
     month_->setText(Q(kMonthUnknown));
   }
-  SetWhy(month_, Lines({why.month}));
+  SetWhy(month_, Sentences({why.month}));
 }
 
 void CompanionWindow::ShowSolarTerms() {
