@@ -64,11 +64,11 @@ void ShowPrimaryHexagram(WorksheetEdit& edit) {
 
 void ShowChangedHexagram(WorksheetEdit& edit, std::int16_t moving_line_no) {
   if (const auto box = MovingLineBox(moving_line_no)) {
-    edit.SetText(Combo3(*box), Toggled(edit.Text(Combo3(*box))));
+    edit.SetText(Combo3(*box), Toggled(edit.ReadBack(Combo3(*box))));
   }
   std::u16string code;
   for (int box = 5; box >= 0; --box) {
-    const std::u16string line = edit.Text(Combo3(box));
+    const std::u16string line = edit.ReadBack(Combo3(box));
     if (line == kYangLine) code += u'1';
     if (line == kYinLine) code += u'0';
   }
