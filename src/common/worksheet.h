@@ -105,8 +105,11 @@ struct Variables {
   std::int16_t NumberCastFlag = 0;    // 1 when the last cast was from chosen numbers
   std::int16_t TimeCastFlag = 0;      // 1 when the last cast was from the date and hour
 
-  // Left by the four-pillars command: the parts of its pillars as values,
-  // for what reads a reading after it. Its own steps hand them on directly.
+  // Left by the four-pillars command as the worksheet's state of the last
+  // run: the lunar year and the stems and branches of the day and hour
+  // pillars. No command reads them (its own steps hand them on as values);
+  // they stay as the record of the last run in parts, which the pillar texts
+  // give only joined.
   std::int16_t LunarYearNo = 0;
   std::u16string DayStem;
   std::u16string DayBranch;

@@ -252,8 +252,10 @@ void ComputeFourPillars(Worksheet& sheet) {
     if (const Stop* stop = std::get_if<Stop>(&read)) return *stop;
     const Inputs& inputs = std::get<Inputs>(read);
 
-    // Each step takes what an earlier one found as a value, but for the day
-    // pillar, which comes from the work fields' texts.
+    // Each step hands what it found to the next as a value. Only the day
+    // count goes through the work fields: the cycle number and the day pillar
+    // are read back from the texts of Text4 and Text6 as the worksheet shows
+    // them, so a day number with a fraction counts as its rounded text does.
     const char16_t year_stem = WriteYearPillar(edit, inputs.lunar_year_no);
     const bool day_count_holds = WriteDayNumber(edit, inputs);
     WriteMonthPillar(edit, year_stem, inputs.lunar_month);
