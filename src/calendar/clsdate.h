@@ -152,7 +152,7 @@ class clsdate {
   static constexpr std::int32_t LastDayNumber = 54779;
   // The place in LunarMonthTable of the month holding a day number, 1 to LastDayNumber.
   static std::size_t MonthOfDayNumber(std::int32_t day_number);
-  friend constexpr bool MonthTablesHoldEveryYear();
+  friend constexpr bool MonthTablesHoldEveryYear();  // the compile-time proof beside the tables, below
 
   std::int32_t s_year_ = 0;
   std::int32_t s_month_ = 0;
