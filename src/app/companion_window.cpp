@@ -133,6 +133,7 @@ CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(pa
   question_row->addWidget(NewLabel(this, kQuestionCaption));
   question_ = new QLineEdit(Q(sheet_.Question()), this);
   question_->setObjectName(QStringLiteral("question"));
+  question_->setAccessibleName(Q(kQuestionCaption));
   question_row->addWidget(question_);
   layout->addLayout(question_row);
   connect(question_, &QLineEdit::textChanged, this,
@@ -179,6 +180,7 @@ QWidget* CompanionWindow::BuildReading() {
     grid->addWidget(hexagram.number, 2, 0, 1, 2);
     hexagram.lines = new HexagramView(size, part);
     hexagram.lines->setObjectName(QString::fromLatin1(name) + QStringLiteral("Lines"));
+    hexagram.lines->setAccessibleName(Q(title));
     grid->addWidget(hexagram.lines, 3, 0, 2, 1);
     hexagram.upper = NewLabel(part, {}, (std::string(name) + "Upper").c_str());
     hexagram.lower = NewLabel(part, {}, (std::string(name) + "Lower").c_str());

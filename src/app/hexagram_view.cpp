@@ -36,11 +36,24 @@ QSize HexagramView::sizeHint() const {
 void HexagramView::SetLines(const std::array<Line, 6>& lines) {
   lines_ = lines;
   moving_line_ = 0;
+  Describe();
   update();
+}
+
+// Spoken as the line boxes show the lines, top line first.
+void HexagramView::Describe() {
+  QString text;
+  for (int line = 6; line >= 1; --line) {
+    if (line < 6) text += QLatin1Char(' ');
+    text += QString::fromStdU16String(std::u16string(LineText(lines_[static_cast<std::size_t>(line - 1)])));
+    if (line == moving_line_) text += QString::fromStdU16String(std::u16string(kMovingMark));
+  }
+  setAccessibleDescription(text);
 }
 
 void HexagramView::SetMovingLine(int line) {
   moving_line_ = line;
+  Describe();
   update();
 }
 

@@ -32,6 +32,8 @@ class HexagramView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void Describe();
+
   Size size_;
   std::array<Line, 6> lines_{};
   int moving_line_ = 0;

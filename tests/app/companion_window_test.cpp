@@ -163,6 +163,8 @@ TEST_F(CompanionWindowTest, ShowsTheReadingOfACastAndFollowsEveryLaterOne) {
   EXPECT_EQ(Part<HexagramView>(companion, "mutualLines")->Lines(), reading.mutual.lines);
   EXPECT_EQ(Part<HexagramView>(companion, "mutualLines")->MovingLine(), 0);
   EXPECT_EQ(Part<HexagramView>(companion, "changedLines")->Lines(), reading.changed.lines);
+  EXPECT_EQ(Part<HexagramView>(companion, "primaryLines")->accessibleDescription(),
+            "■．■ ■■■ ■■■動 ■．■ ■．■ ■■■");  // spoken top line first
   // Each conclusion says why.
   EXPECT_TRUE(Part(companion, "primaryUpper")->toolTip().startsWith("動爻在上卦，上卦為用\n乾、兌屬金"));
   EXPECT_TRUE(Part(companion, "primaryLower")->toolTip().startsWith("下卦無動爻，下卦為體"));
