@@ -1,0 +1,96 @@
+#include "cli/batch.h"
+
+#include <array>
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/headless_reading.h"
+#include "cli/reading_json.h"
+#include "common/utf8.h"
+
+namespace qelvora {
+namespace {
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Up to five words of the line; a fifth means one too many.
+std::vector<std::string_view> WordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t position = 0;
+  while (words.size() < 5) {
+    while (position < line.size() && IsBlank(line[position])) ++position;
+    if (position == line.size()) break;
+    const std::size_t start = position;
+    while (position < line.size() && !IsBlank(line[position])) ++position;
+    words.push_back(line.substr(start, position - start));
+  }
+  return words;
+}
+
+Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
+  const std::vector<std::string_view> words = WordsOf(line);
+  if (words.size() != 2 && words.size() != 4) {
+    return Unexpected{std::string("give YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing")};
+  }
+  const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[0]);
+  if (!date) return Unexpected{date.error()};
+  const Result<TimeOfDay, std::string> time = ReadTime(words[1]);
+  if (!time) return Unexpected{time.error()};
+  ReadingRequest request{ClockAt(*date, *time), std::nullopt};
+  if (words.size() == 4) {
+    Result<std::u16string, std::string> lower = ReadNumber(words[2]);
+    if (!lower) return Unexpected{lower.error()};
+    Result<std::u16string, std::string> upper = ReadNumber(words[3]);
+    if (!upper) return Unexpected{upper.error()};
+    request.numbers = std::array{std::move(*lower), std::move(*upper)};
+  }
+  return request;
+}
+
+void AppendError(std::int64_t line_number, std::string error, std::string& out) {
+  const ReadingJson answer = {{"line", line_number}, {"error", std::move(error)}};
+  out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += '\n';
+}
+
+}  // namespace
+
+bool AnswerBatchLine(std::string_view line, std::int64_t line_number, std::string& out) {
+  const Result<ReadingRequest, std::string> request = RequestOf(line);
+  if (!request) {
+    AppendError(line_number, request.error(), out);
+    return false;
+  }
+  const Result<HeadlessReading, Stop> reading = RunReading(*request);
+  if (!reading) {
+    AppendError(line_number, ToUtf8(reading.error().message), out);
+    return false;
+  }
+  out += ReadingToJson(*reading).dump();
+  out += '\n';
+  return true;
+}
+
+bool RunBatch(std::istream& in, std::ostream& out) {
+  constexpr std::size_t kFlushAt = 1 << 16;
+  bool all_answered = true;
+  std::string answers;
+  std::string line;
+  for (std::int64_t number = 1; std::getline(in, line); ++number) {
+    if (WordsOf(line).empty()) continue;
+    all_answered &= AnswerBatchLine(line, number, answers);
+    if (answers.size() >= kFlushAt) {
+      out << answers;
+      answers.clear();
+    }
+  }
+  out << answers;
+  out.flush();
+  return all_answered;
+}
+
+}  // namespace qelvora

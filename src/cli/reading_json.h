@@ -1,0 +1,26 @@
+#pragma once
+
+// A reading as scripts read it: one JSON object, its texts as the worksheet
+// shows them and its numbers as JSON numbers; and as text for a terminal.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/headless_reading.h"
+
+namespace qelvora {
+
+// Keys in the order a reader meets them on the worksheet.
+using ReadingJson = nlohmann::ordered_json;
+
+// "solar", "lunar", "pillars", "void", "cast", the five hexagrams, "body",
+// "use", "relations", and for a moment of 1900 to 2100 "solar_terms" and
+// "solar_pillars".
+ReadingJson ReadingToJson(const HeadlessReading& reading);
+
+// The report's rows, an empty line, then the reading's analysis; UTF-8, a
+// line feed after every line.
+std::string ReadingToText(const HeadlessReading& reading);
+
+}  // namespace qelvora
