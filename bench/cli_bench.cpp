@@ -1,7 +1,8 @@
 // qelvora-cli's --batch: readings of random moments of 1912 to 2048, half of
 // them cast from two chosen numbers, each answered by its line of JSON. The
 // anchor is the same readings without their JSON: the worksheet's commands
-// and the analysis alone, so the ratio shows what writing JSON costs.
+// and the analysis alone, so the ratio shows what writing JSON costs; the
+// JSON's values and its writing out are measured apart as well.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/headless_reading.h"
+#include "cli/reading_json.h"
 #include "common/conversions.h"
 
 namespace qelvora {
@@ -66,12 +68,13 @@ const Sample& RandomReadings() {
 // One batch line read, cast and written as JSON.
 void BM_BatchLine(benchmark::State& state) {
   const Sample& sample = RandomReadings();
+  BatchAnswers answers;
   std::string out;
   std::size_t i = 0;
   std::int64_t failed = 0;
   for (auto _ : state) {
     out.clear();
-    failed += !AnswerBatchLine(sample.lines[i % kSampleSize], static_cast<std::int64_t>(i + 1), out);
+    failed += !answers.Answer(sample.lines[i % kSampleSize], static_cast<std::int64_t>(i + 1), out);
     benchmark::DoNotOptimize(out.data());
     ++i;
   }
@@ -104,6 +107,36 @@ void BM_ReadingAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadingAlone);
+
+// The JSON's two parts on readings already cast: the values written into the
+// object kept from the reading before, and the object written out as text by
+// the JSON library.
+std::vector<HeadlessReading> CastReadings() {
+  std::vector<HeadlessReading> readings;
+  for (std::size_t i = 0; i < 64; ++i) readings.push_back(*RunReading(RandomReadings().requests[i]));
+  return readings;
+}
+
+void BM_JsonValues(benchmark::State& state) {
+  const std::vector<HeadlessReading> readings = CastReadings();
+  ReadingJson json;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    WriteReadingJson(readings[i++ % readings.size()], json);
+    benchmark::DoNotOptimize(json);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JsonValues);
+
+void BM_JsonDump(benchmark::State& state) {
+  std::vector<ReadingJson> objects;
+  for (const HeadlessReading& reading : CastReadings()) objects.push_back(ReadingToJson(reading));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(objects[i++ % objects.size()].dump());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JsonDump);
 
 }  // namespace
 }  // namespace qelvora

@@ -51,6 +51,13 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
   return request;
 }
 
+// dump() into the batch's own buffer rather than into a new string for each line.
+void AppendJson(const ReadingJson& json, std::string& out) {
+  nlohmann::detail::serializer<ReadingJson> serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                                       nlohmann::json::error_handler_t::strict);
+  serializer.dump(json, false, false, 0);
+}
+
 void AppendError(std::int64_t line_number, std::string error, std::string& out) {
   const ReadingJson answer = {{"line", line_number}, {"error", std::move(error)}};
   out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -59,7 +66,7 @@ void AppendError(std::int64_t line_number, std::string error, std::string& out) 
 
 }  // namespace
 
-bool AnswerBatchLine(std::string_view line, std::int64_t line_number, std::string& out) {
+bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::string& out) {
   const Result<ReadingRequest, std::string> request = RequestOf(line);
   if (!request) {
     AppendError(line_number, request.error(), out);
@@ -70,7 +77,8 @@ bool AnswerBatchLine(std::string_view line, std::int64_t line_number, std::strin
     AppendError(line_number, ToUtf8(reading.error().message), out);
     return false;
   }
-  out += ReadingToJson(*reading).dump();
+  WriteReadingJson(*reading, json_);
+  AppendJson(json_, out);
   out += '\n';
   return true;
 }
@@ -78,11 +86,12 @@ bool AnswerBatchLine(std::string_view line, std::int64_t line_number, std::strin
 bool RunBatch(std::istream& in, std::ostream& out) {
   constexpr std::size_t kFlushAt = 1 << 16;
   bool all_answered = true;
+  BatchAnswers answerer;
   std::string answers;
   std::string line;
   for (std::int64_t number = 1; std::getline(in, line); ++number) {
     if (WordsOf(line).empty()) continue;
-    all_answered &= AnswerBatchLine(line, number, answers);
+    all_answered &= answerer.Answer(line, number, answers);
     if (answers.size() >= kFlushAt) {
       out << answers;
       answers.clear();

@@ -8,12 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "cli/reading_json.h"
+
 namespace qelvora {
 
-// Appends the answer to one line, its line feed included: the reading's JSON
-// object, or {"line": N, "error": "…"} when the line is no reading or a
-// command refused it. False for an error.
-bool AnswerBatchLine(std::string_view line, std::int64_t line_number, std::string& out);
+// Answers lines one after another, keeping the shape of the reading's JSON
+// from one line to the next.
+class BatchAnswers {
+ public:
+  // Appends the answer to one line, its line feed included: the reading's
+  // JSON object, or {"line": N, "error": "…"} when the line is no reading or
+  // a command refused it. False for an error.
+  bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
+
+ private:
+  ReadingJson json_;
+};
 
 // Answers every line of in on out; blank lines are passed over. False when
 // any line failed.

@@ -15,31 +15,52 @@
 namespace qelvora {
 namespace {
 
-std::string Utf8(std::u16string_view text) { return ToUtf8(text); }
-
-// A field that holds a number as a JSON number; its text, should it hold none.
-ReadingJson NumberIn(const Worksheet& sheet, Field field) {
-  const std::u16string text = sheet.Text(field);
-  if (const Result<std::int32_t> number = TextToLong(text)) return *number;
-  return Utf8(text);
+// A text written over the text a node holds, in its own storage.
+void SetText(ReadingJson& node, std::u16string_view text) {
+  if (!node.is_string()) node = std::string();
+  std::string& stored = node.get_ref<std::string&>();
+  stored.clear();
+  AppendUtf8(stored, text);
 }
 
-ReadingJson HexagramJson(const ReadingHexagram& hexagram) {
-  ReadingJson lines = ReadingJson::array();
-  for (const Line line : hexagram.lines) lines.push_back(Utf8(LineText(line)));  // bottom first
-  return {{"name", Utf8(hexagram.name)}, {"king_wen", hexagram.king_wen}, {"lines", std::move(lines)}};
+void SetUtf8(ReadingJson& node, std::string_view text) {
+  if (!node.is_string()) node = std::string();
+  node.get_ref<std::string&>().assign(text);
 }
 
-ReadingJson RoleJson(const RoleTrigram& role) {
-  ReadingJson strength = nullptr;  // the month is not known
-  if (role.strength) strength = Utf8(StrengthWord(*role.strength));
-  return {{"trigram", Utf8(std::u16string_view(&role.trigram.name, 1))},
-          {"element", Utf8(ElementWord(role.trigram.element))},
-          {"strength", std::move(strength)}};
+void SetNumberOrText(ReadingJson& node, std::u16string_view text) {
+  if (const Result<std::int32_t> number = TextToLong(text)) {
+    node = *number;
+  } else {
+    SetText(node, text);  // a field that holds no number keeps its text
+  }
 }
 
-ReadingJson TermJson(const SolarTerm& term) {
-  return {{"name", Utf8(term.Name())}, {"instant", InstantText(term.instant)}};
+void SetField(ReadingJson& node, const Worksheet& sheet, Field field) { SetText(node, sheet.Text(field)); }
+void SetNumberIn(ReadingJson& node, const Worksheet& sheet, Field field) { SetNumberOrText(node, sheet.Text(field)); }
+
+void SetHexagram(ReadingJson& json, const ReadingHexagram& hexagram) {
+  SetText(json["name"], hexagram.name);
+  json["king_wen"] = hexagram.king_wen;
+  ReadingJson& lines = json["lines"];
+  if (!lines.is_array() || lines.size() != hexagram.lines.size()) lines = ReadingJson::array({"", "", "", "", "", ""});
+  for (std::size_t i = 0; i < hexagram.lines.size(); ++i) SetText(lines[i], LineText(hexagram.lines[i]));  // bottom first
+}
+
+void SetRole(ReadingJson& json, const RoleTrigram& role) {
+  SetText(json["trigram"], std::u16string_view(&role.trigram.name, 1));
+  SetText(json["element"], ElementWord(role.trigram.element));
+  ReadingJson& strength = json["strength"];
+  if (role.strength) {
+    SetText(strength, StrengthWord(*role.strength));
+  } else {
+    strength = nullptr;  // the month is not known
+  }
+}
+
+void SetTerm(ReadingJson& json, const SolarTerm& term) {
+  SetText(json["name"], term.Name());
+  SetUtf8(json["instant"], InstantText(term.instant));
 }
 
 // The moment 取得系統時間 wrote, as China's civil time to the minute.
@@ -50,66 +71,78 @@ ChinaTime MomentOf(const Worksheet& sheet) {
 
 }  // namespace
 
-ReadingJson ReadingToJson(const HeadlessReading& headless) {
+ReadingJson ReadingToJson(const HeadlessReading& reading) {
+  ReadingJson json;
+  WriteReadingJson(reading, json);
+  return json;
+}
+
+void WriteReadingJson(const HeadlessReading& headless, ReadingJson& json) {
   const Worksheet& sheet = headless.sheet;
   const Reading& reading = headless.reading;
+  if (!json.is_object()) json = ReadingJson::object();
+
+  ReadingJson& solar = json["solar"];
+  SetNumberIn(solar["year"], sheet, Field::Text13);
+  SetNumberIn(solar["month"], sheet, Field::Text14);
+  SetNumberIn(solar["day"], sheet, Field::Text15);
+  SetNumberIn(solar["hour"], sheet, Field::Text16);
+  SetField(solar["minute_second"], sheet, Field::Text18);
 
   // A leap month stands in Text11 as blanks before its number.
-  std::u16string month = sheet.Text(Field::Text11);
+  ReadingJson& lunar = json["lunar"];
+  const std::u16string month = sheet.Text(Field::Text11);
   const bool leap = month.starts_with(kLeapMonthMark);
-  if (leap) month.erase(0, kLeapMonthMark.size());
-  ReadingJson lunar_month = Utf8(month);
-  if (const Result<std::int32_t> number = TextToLong(month)) lunar_month = *number;
+  SetNumberIn(lunar["year"], sheet, Field::Text10);
+  SetNumberOrText(lunar["month"], std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
+  SetNumberIn(lunar["day"], sheet, Field::Text12);
+  lunar["leap"] = leap;
 
-  const bool by_numbers = sheet.Vars().NumberCastFlag == 1;
-  ReadingJson json = {
-      {"solar",
-       {{"year", NumberIn(sheet, Field::Text13)},
-        {"month", NumberIn(sheet, Field::Text14)},
-        {"day", NumberIn(sheet, Field::Text15)},
-        {"hour", NumberIn(sheet, Field::Text16)},
-        {"minute_second", Utf8(sheet.Text(Field::Text18))}}},
-      {"lunar",
-       {{"year", NumberIn(sheet, Field::Text10)},
-        {"month", std::move(lunar_month)},
-        {"day", NumberIn(sheet, Field::Text12)},
-        {"leap", leap}}},
-      {"pillars",
-       {{"year", Utf8(sheet.Text(Field::Text1))},
-        {"month", Utf8(sheet.Text(Field::Text2))},
-        {"day", Utf8(sheet.Text(Field::Text3))},
-        {"hour", Utf8(sheet.Text(Field::Text17))}}},
-      {"void", Utf8(sheet.Text(Field::Text19))},
-      {"cast",
-       {{"method", by_numbers ? "numbers" : "time"},
-        {"lower_number", NumberIn(sheet, Combo1(0))},
-        {"upper_number", NumberIn(sheet, Combo1(1))},
-        {"moving_line", reading.moving_line.Value()}}},
-      {"primary", HexagramJson(reading.primary)},
-      {"mutual", HexagramJson(reading.mutual)},
-      {"changed", HexagramJson(reading.changed)},
-      {"opposite", HexagramJson(reading.opposite)},
-      {"reversed", HexagramJson(reading.reversed)},
-      {"body", RoleJson(reading.body)},
-      {"use", RoleJson(reading.use)},
-      {"relations",
-       {{"use", Utf8(RelationWord(reading.relations.use))},
-        {"mutual_upper", Utf8(RelationWord(reading.relations.mutual_upper))},
-        {"mutual_lower", Utf8(RelationWord(reading.relations.mutual_lower))},
-        {"changed", Utf8(RelationWord(reading.relations.changed))}}},
-  };
+  ReadingJson& pillars = json["pillars"];
+  SetField(pillars["year"], sheet, Field::Text1);
+  SetField(pillars["month"], sheet, Field::Text2);
+  SetField(pillars["day"], sheet, Field::Text3);
+  SetField(pillars["hour"], sheet, Field::Text17);
+  SetField(json["void"], sheet, Field::Text19);
 
+  ReadingJson& cast = json["cast"];
+  SetUtf8(cast["method"], sheet.Vars().NumberCastFlag == 1 ? "numbers" : "time");
+  SetNumberIn(cast["lower_number"], sheet, Combo1(0));
+  SetNumberIn(cast["upper_number"], sheet, Combo1(1));
+  cast["moving_line"] = reading.moving_line.Value();
+
+  SetHexagram(json["primary"], reading.primary);
+  SetHexagram(json["mutual"], reading.mutual);
+  SetHexagram(json["changed"], reading.changed);
+  SetHexagram(json["opposite"], reading.opposite);
+  SetHexagram(json["reversed"], reading.reversed);
+  SetRole(json["body"], reading.body);
+  SetRole(json["use"], reading.use);
+
+  ReadingJson& relations = json["relations"];
+  SetText(relations["use"], RelationWord(reading.relations.use));
+  SetText(relations["mutual_upper"], RelationWord(reading.relations.mutual_upper));
+  SetText(relations["mutual_lower"], RelationWord(reading.relations.mutual_lower));
+  SetText(relations["changed"], RelationWord(reading.relations.changed));
+
+  // The last two keys, so that leaving them out for one reading and writing
+  // them again for the next keeps every key in its place.
   const ChinaTime moment = MomentOf(sheet);
-  if (const std::optional<TermsAround> terms = SolarTermsAround(moment)) {
-    json["solar_terms"] = {{"previous", TermJson(terms->previous)}, {"next", TermJson(terms->next)}};
+  const std::optional<TermsAround> terms = SolarTermsAround(moment);
+  const std::optional<SolarPillarSet> solar_pillars = SolarPillars(moment);
+  if (terms && solar_pillars) {
+    ReadingJson& around = json["solar_terms"];
+    SetTerm(around["previous"], terms->previous);
+    SetTerm(around["next"], terms->next);
+    ReadingJson& by_terms = json["solar_pillars"];
+    SetText(by_terms["year"], solar_pillars->year);
+    SetText(by_terms["month"], solar_pillars->month);
+    SetText(by_terms["day"], solar_pillars->day);
+    SetText(by_terms["hour"], solar_pillars->hour);
+  } else {
+    json.erase("solar_terms");
+    json.erase("solar_pillars");
   }
-  if (const std::optional<SolarPillarSet> pillars = SolarPillars(moment)) {
-    json["solar_pillars"] = {{"year", Utf8(pillars->year)},
-                             {"month", Utf8(pillars->month)},
-                             {"day", Utf8(pillars->day)},
-                             {"hour", Utf8(pillars->hour)}};
-  }
-  return json;
 }
 
 std::string ReadingToText(const HeadlessReading& headless) {

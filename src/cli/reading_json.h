@@ -19,6 +19,11 @@ using ReadingJson = nlohmann::ordered_json;
 // "solar_pillars".
 ReadingJson ReadingToJson(const HeadlessReading& reading);
 
+// The same into json, which may hold an earlier reading: its keys and texts
+// are overwritten in place, so that many readings in a row build the object's
+// shape once rather than once each.
+void WriteReadingJson(const HeadlessReading& reading, ReadingJson& json);
+
 // The report's rows, an empty line, then the reading's analysis; UTF-8, a
 // line feed after every line.
 std::string ReadingToText(const HeadlessReading& reading);
