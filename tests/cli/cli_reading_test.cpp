@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -275,6 +276,23 @@ TEST(CliReport, UnwritablePlaceIsRefusedAsTheWindowRefusesIt) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 0) << "no temporary file left";
+}
+
+TEST(CliReport, ReadOnlyFolderIsRefusedAsTheWindowRefusesIt) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  const ScratchFolder scratch;
+  const std::filesystem::path folder = scratch / "read-only";
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::filesystem::path place = folder / "report.txt";
+  const std::optional<Stop> window = WriteReportFile(place.u16string(), "x");
+  ASSERT_TRUE(window.has_value());
+  EXPECT_THAT(Utf8(window->message), ::testing::HasSubstr("存檔的資料夾必須可寫入:"));
+  const auto run = RunCli({"--date", "2024-03-05", "--time", "14:07:09", "--report", place.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, Utf8(window->message) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(place));
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 TEST(CliUsage, EachErrorIsOneLineAndStatusTwo) {

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
 #include <sys/wait.h>
-#endif
 
 namespace qelvora::testing_support {
 
@@ -77,11 +75,7 @@ inline Run RunCli(const std::vector<std::string>& arguments, const std::string& 
              Quoted((scratch / "err").string());
   const int raw = std::system(command.c_str());
   Run run;
-#ifdef _WIN32
-  run.status = raw;
-#else
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
   run.out = ReadBytes(scratch / "out");
   run.err = ReadBytes(scratch / "err");
   return run;
