@@ -92,8 +92,11 @@ bool RunBatch(std::istream& in, std::ostream& out) {
   for (std::int64_t number = 1; std::getline(in, line); ++number) {
     if (WordsOf(line).empty()) continue;
     all_answered &= answerer.Answer(line, number, answers);
-    if (answers.size() >= kFlushAt) {
+    // Answers go out in large pieces, and whenever the next line is not yet
+    // there to be read, so that a reading typed at a terminal is answered at once.
+    if (answers.size() >= kFlushAt || in.rdbuf()->in_avail() <= 0) {
       out << answers;
+      out.flush();
       answers.clear();
     }
   }
