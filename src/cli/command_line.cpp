@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -182,21 +181,22 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
                           ->type_name("HH:MM[:SS]")
                           ->check(CheckWith(ReadTime, "TIME"));
   CLI::Option* now = app.add_flag("--now", args.now, "the reading for this moment, by the computer's clock");
-  CLI::Option* numbers = app.add_option("--numbers", args.numbers,
-                                        "cast 心易加時辰 from the lower and the upper number; else 時間取卦")
-                             ->expected(2)
-                             ->type_name("LOWER UPPER")
-                             ->check(CheckWith(ReadNumber, "NUMBER"));
-  CLI::Option* format = app.add_option("--format", args.format, "text (the default) or json")
-                            ->check(CLI::IsMember({"text", "json"}));
+  CLI::Option* numbers =
+      app.add_option("--numbers", args.numbers, "cast 心易加時辰 from the lower and the upper number; else 時間取卦")
+          ->expected(2)
+          ->type_name("LOWER UPPER")
+          ->check(CheckWith(ReadNumber, "NUMBER"));
+  CLI::Option* format =
+      app.add_option("--format", args.format, "text (the default) or json")->check(CLI::IsMember({"text", "json"}));
   CLI::Option* report =
       app.add_option("--report", args.report, "write the Big5 report, as the window saves it; - for standard output")
           ->type_name("FILE");
-  CLI::Option* batch = app.add_option("--batch", args.batch,
-                                      "one reading a line, YYYY-MM-DD HH:MM[:SS] [LOWER UPPER], answered in JSON Lines; "
-                                      "- for standard input")
-                           ->type_name("FILE")
-                           ->check(kReadableFile);
+  CLI::Option* batch =
+      app.add_option("--batch", args.batch,
+                     "one reading a line, YYYY-MM-DD HH:MM[:SS] [LOWER UPPER], answered in JSON Lines; "
+                     "- for standard input")
+          ->type_name("FILE")
+          ->check(kReadableFile);
   CLI::Option* record = app.add_option("--record", args.question, "record the reading in the journal with its question")
                             ->type_name("QUESTION");
   app.add_option("--journal", args.journal,
@@ -211,7 +211,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
   CLI::App* journal = app.add_subcommand("journal", "the journal of readings (占例簿)");
   journal->require_subcommand(1);
   journal->fallthrough();
-  CLI::App* list = journal->add_subcommand("list", "every reading, newest first: id, recorded, question, 本卦 → 變卦, note");
+  CLI::App* list =
+      journal->add_subcommand("list", "every reading, newest first: id, recorded, question, 本卦 → 變卦, note");
   CLI::App* search = journal->add_subcommand("search", "the readings whose question or note holds TEXT");
   search->add_option("TEXT", args.search_text, "text to find")->required();
   CLI::App* export_ = journal->add_subcommand("export", "every reading, or those found, on standard output");

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// shellapi.h needs windows.h before it.
 #include <shellapi.h>
 #endif
 

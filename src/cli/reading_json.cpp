@@ -44,7 +44,8 @@ void SetHexagram(ReadingJson& json, const ReadingHexagram& hexagram) {
   json["king_wen"] = hexagram.king_wen;
   ReadingJson& lines = json["lines"];
   if (!lines.is_array() || lines.size() != hexagram.lines.size()) lines = ReadingJson::array({"", "", "", "", "", ""});
-  for (std::size_t i = 0; i < hexagram.lines.size(); ++i) SetText(lines[i], LineText(hexagram.lines[i]));  // bottom first
+  for (std::size_t i = 0; i < hexagram.lines.size(); ++i)
+    SetText(lines[i], LineText(hexagram.lines[i]));  // bottom first
 }
 
 void SetRole(ReadingJson& json, const RoleTrigram& role) {

@@ -3,9 +3,8 @@
 // A reading as scripts read it: one JSON object, its texts as the worksheet
 // shows them and its numbers as JSON numbers; and as text for a terminal.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "cli/headless_reading.h"
 

@@ -30,14 +30,14 @@ Json SingleReading(std::vector<std::string> arguments) {
 TEST(CliBatch, AnswersEveryLineInOrderAndGoesOnAfterBadOnes) {
   const std::string input =
       "2024-03-05 14:07:09\n"
-      "\n"                                   // passed over, but counted
+      "\n"  // passed over, but counted
       "1999-12-31 23:59 2 7\n"
       "nonsense\n"
-      "1911-12-31 12:00\n"                   // the window refuses the year
-      "2024-03-05 14:07 -1 3\n"              // and a negative number
+      "1911-12-31 12:00\n"       // the window refuses the year
+      "2024-03-05 14:07 -1 3\n"  // and a negative number
       "2024-02-30 10:00\n"
       "2024-03-05 14:07 5\n"
-      "  2023-04-10\t08:30  \r\n";           // blanks around and a CR LF line end
+      "  2023-04-10\t08:30  \r\n";  // blanks around and a CR LF line end
   const auto run = RunCli({"--batch", "-"}, input);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
@@ -62,7 +62,8 @@ TEST(CliBatch, AnswersEveryLineInOrderAndGoesOnAfterBadOnes) {
 TEST(CliBatch, FileOfGoodReadingsEndsWithStatusZero) {
   const ScratchFolder scratch;
   std::string input;
-  for (int hour = 0; hour < 24; ++hour) input += "2020-06-21 " + std::to_string(hour) + ":30 " + std::to_string(hour) + " 1\n";
+  for (int hour = 0; hour < 24; ++hour)
+    input += "2020-06-21 " + std::to_string(hour) + ":30 " + std::to_string(hour) + " 1\n";
   WriteBytes(scratch / "readings.txt", input);
   const auto run = RunCli({"--batch", (scratch / "readings.txt").string()});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -30,7 +30,8 @@ using ::testing::StartsWith;
 class CliJournal : public ::testing::Test {
  protected:
   std::map<std::string, std::string> Environment() const {
-    return {{"QELVORA_JOURNAL", ""}, {"XDG_DATA_HOME", (scratch_ / "data").string()}, {"HOME", scratch_.Path().string()}};
+    return {
+        {"QELVORA_JOURNAL", ""}, {"XDG_DATA_HOME", (scratch_ / "data").string()}, {"HOME", scratch_.Path().string()}};
   }
   testing_support::Run Cli(std::vector<std::string> arguments, const std::string& input = {}) const {
     arguments.insert(arguments.begin(), {"--journal", journal_.string()});
@@ -89,8 +90,8 @@ TEST_F(CliJournal, RecordedReadingsAreListedSearchedNotedAndDeleted) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "1");
 
-  for (const std::vector<std::string>& missing : {std::vector<std::string>{"journal", "delete", "2"},
-                                                  {"journal", "note", "99", "x"}}) {
+  for (const std::vector<std::string>& missing :
+       {std::vector<std::string>{"journal", "delete", "2"}, {"journal", "note", "99", "x"}}) {
     const auto run = Cli(missing);
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, StartsWith("查無此占例"));
@@ -108,8 +109,8 @@ TEST_F(CliJournal, RecordKeepsTheWholeReading) {
       Json::parse(RunCli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", "6", "--format", "json"}).out);
   EXPECT_EQ(recorded["question"], "問");
   EXPECT_EQ(recorded["analysis"], reading);
-  EXPECT_EQ(recorded["summary"], reading["primary"]["name"].get<std::string>() + " → " +
-                                     reading["changed"]["name"].get<std::string>());
+  EXPECT_EQ(recorded["summary"],
+            reading["primary"]["name"].get<std::string>() + " → " + reading["changed"]["name"].get<std::string>());
   EXPECT_EQ(recorded["fields"]["Text20"], "本卦:" + reading["primary"]["name"].get<std::string>());
   EXPECT_EQ(recorded["fields"]["Combo1(0)"], "3");
   EXPECT_EQ(recorded["fields"]["Text18"], "15:0");
@@ -121,7 +122,8 @@ TEST_F(CliJournal, ExportAndImportCarryReadingsBetweenJournals) {
 
   const auto csv = Cli({"journal", "export", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBF" "id,uid,"));
+  EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBF"
+                                  "id,uid,"));
   EXPECT_EQ(LinesOf(csv.out).size(), 3u);
   const auto found = Cli({"journal", "export", "--search", "問二"});
   EXPECT_EQ(LinesOf(found.out).size(), 1u);
@@ -130,8 +132,8 @@ TEST_F(CliJournal, ExportAndImportCarryReadingsBetweenJournals) {
   ASSERT_EQ(jsonl.status, 0);
   WriteBytes(scratch_ / "export.jsonl", jsonl.out);
   const std::string other = (scratch_ / "other.sqlite3").string();
-  const auto imported = RunCli({"--journal", other, "journal", "import", (scratch_ / "export.jsonl").string()}, {},
-                               Environment());
+  const auto imported =
+      RunCli({"--journal", other, "journal", "import", (scratch_ / "export.jsonl").string()}, {}, Environment());
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "新增 2 筆占例，略過已有的 0 筆。\n");
   const auto again = RunCli({"--journal", other, "journal", "import", "-"}, jsonl.out, Environment());
@@ -146,8 +148,8 @@ TEST_F(CliJournal, ImportNamesALineThatIsNoReadingAndGoesOn) {
   const std::vector<std::string> lines = LinesOf(Cli({"journal", "export"}).out);
   ASSERT_EQ(lines.size(), 2u);
   const std::string other = (scratch_ / "other.sqlite3").string();
-  const auto run = RunCli({"--journal", other, "journal", "import", "-"}, lines[0] + "\n{\"uid\": 5}\n" + lines[1] + "\n",
-                          Environment());
+  const auto run = RunCli({"--journal", other, "journal", "import", "-"},
+                          lines[0] + "\n{\"uid\": 5}\n" + lines[1] + "\n", Environment());
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, StartsWith("第 2 行不是占例："));
   EXPECT_EQ(run.out, "新增 2 筆占例，略過已有的 0 筆。\n");

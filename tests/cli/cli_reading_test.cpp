@@ -4,11 +4,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -52,7 +52,8 @@ ClockReading MomentOf(const ReadingCase& reading) {
 
 std::vector<std::string> ArgumentsOf(const ReadingCase& reading) {
   std::vector<std::string> arguments{"--date", reading.date, "--time", reading.time};
-  if (reading.numbers) arguments.insert(arguments.end(), {"--numbers", reading.numbers->first, reading.numbers->second});
+  if (reading.numbers)
+    arguments.insert(arguments.end(), {"--numbers", reading.numbers->first, reading.numbers->second});
   return arguments;
 }
 
@@ -71,14 +72,10 @@ std::vector<std::string> With(std::vector<std::string> arguments, std::initializ
 // window converts; the 子 hour at 23 and at 0; numbers typed as a user types
 // them, which the report copies as typed; the largest numbers a cast takes.
 const ReadingCase kReadings[] = {
-    {"2024-03-05", "14:07:09", std::nullopt},
-    {"2024-03-05", "14:07:09", {{"5", "3"}}},
-    {"2023-04-10", "08:30", std::nullopt},
-    {"2023-04-10", "08:30:00", {{"12", "7"}}},
-    {"1912-01-01", "00:00", std::nullopt},
-    {"2048-12-31", "23:59:59", std::nullopt},
-    {"2000-02-29", "23:00:01", {{"007", "1.5"}}},
-    {"1984-02-02", "0:05", {{"16383", "16383"}}},
+    {"2024-03-05", "14:07:09", std::nullopt},     {"2024-03-05", "14:07:09", {{"5", "3"}}},
+    {"2023-04-10", "08:30", std::nullopt},        {"2023-04-10", "08:30:00", {{"12", "7"}}},
+    {"1912-01-01", "00:00", std::nullopt},        {"2048-12-31", "23:59:59", std::nullopt},
+    {"2000-02-29", "23:00:01", {{"007", "1.5"}}}, {"1984-02-02", "0:05", {{"16383", "16383"}}},
     {"2033-11-22", "12:00", {{"0", "0"}}},
 };
 
@@ -146,8 +143,8 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
   const Json json = Json::parse(run.out);
 
   EXPECT_EQ(KeysOf(json), (std::set<std::string>{"solar", "lunar", "pillars", "void", "cast", "primary", "mutual",
-                                                  "changed", "opposite", "reversed", "body", "use", "relations",
-                                                  "solar_terms", "solar_pillars"}));
+                                                 "changed", "opposite", "reversed", "body", "use", "relations",
+                                                 "solar_terms", "solar_pillars"}));
   EXPECT_EQ(json["solar"], (Json{{"year", NumberIn(sheet, Field::Text13)},
                                  {"month", NumberIn(sheet, Field::Text14)},
                                  {"day", NumberIn(sheet, Field::Text15)},
@@ -192,9 +189,10 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
   const ChinaTime moment =
       std::chrono::local_days{clock.date} + std::chrono::hours{clock.hour} + std::chrono::minutes{clock.minute};
   const TermsAround terms = *SolarTermsAround(moment);
-  EXPECT_EQ(json["solar_terms"],
-            (Json{{"previous", {{"name", Utf8(terms.previous.Name())}, {"instant", InstantText(terms.previous.instant)}}},
-                  {"next", {{"name", Utf8(terms.next.Name())}, {"instant", InstantText(terms.next.instant)}}}}));
+  EXPECT_EQ(
+      json["solar_terms"],
+      (Json{{"previous", {{"name", Utf8(terms.previous.Name())}, {"instant", InstantText(terms.previous.instant)}}},
+            {"next", {{"name", Utf8(terms.next.Name())}, {"instant", InstantText(terms.next.instant)}}}}));
   const SolarPillarSet pillars = *SolarPillars(moment);
   EXPECT_EQ(json["solar_pillars"], (Json{{"year", Utf8(pillars.year)},
                                          {"month", Utf8(pillars.month)},
@@ -214,7 +212,8 @@ TEST(CliReading, InstantsAreChinaTimeToTheMinute) {
   // 驚蟄 2024 began at 10:23 on 5 March, China's time.
   const auto run = RunCli({"--date", "2024-03-05", "--time", "10:23", "--format", "json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Json::parse(run.out)["solar_terms"]["previous"], (Json{{"name", "驚蟄"}, {"instant", "2024-03-05T10:23+08:00"}}));
+  EXPECT_EQ(Json::parse(run.out)["solar_terms"]["previous"],
+            (Json{{"name", "驚蟄"}, {"instant", "2024-03-05T10:23+08:00"}}));
 }
 
 TEST(CliReading, NowReadsTheClock) {

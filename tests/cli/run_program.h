@@ -3,6 +3,8 @@
 // Runs qelvora-cli as a separate process: arguments, standard input and extra
 // environment in; standard output, standard error and the exit status out.
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace qelvora::testing_support {
 
