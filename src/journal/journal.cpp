@@ -340,8 +340,8 @@ ReadingSummary SummaryFromRow(const SQLite::Statement& row) {
           Utf16FromUtf8(row.getColumn(6).getString())};
 }
 
-Reading Journal::Impl::WholeReading(ReadingSummary row) {
-  Reading reading{std::move(row), {}, {}};
+RecordedReading Journal::Impl::WholeReading(ReadingSummary row) {
+  RecordedReading reading{std::move(row), {}, {}};
   {
     StatementUse fields(*fields_of);
     fields->bind(1, reading.row.id);
@@ -423,7 +423,7 @@ Journal::~Journal() = default;
 
 const fs::path& Journal::Path() const { return impl_->path; }
 
-JournalResult<Reading> Journal::Record(const NewReading& reading) {
+JournalResult<RecordedReading> Journal::Record(const NewReading& reading) {
   try {
     if (!reading.analysis_json.empty() && !nlohmann::json::accept(reading.analysis_json)) {
       return Unexpected{FailureOf(JournalError::InvalidInput, impl_->path)};
@@ -503,7 +503,7 @@ JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view t
   }
 }
 
-JournalResult<Reading> Journal::Get(std::int64_t id) {
+JournalResult<RecordedReading> Journal::Get(std::int64_t id) {
   try {
     std::optional<ReadingSummary> row;
     {
@@ -518,7 +518,7 @@ JournalResult<Reading> Journal::Get(std::int64_t id) {
   }
 }
 
-JournalResult<Reading> Journal::GetByUid(std::string_view uid) {
+JournalResult<RecordedReading> Journal::GetByUid(std::string_view uid) {
   try {
     std::optional<ReadingSummary> row;
     {

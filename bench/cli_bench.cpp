@@ -1,0 +1,144 @@
+// qelvora-cli's --batch: readings of random moments of 1912 to 2048, half of
+// them cast from two chosen numbers, each answered by its line of JSON. The
+// anchor is the same readings without their JSON: the worksheet's commands
+// and the analysis alone, so the ratio shows what writing JSON costs; the
+// JSON's values and its writing out are measured apart as well.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/batch.h"
+#include "cli/headless_reading.h"
+#include "cli/reading_json.h"
+#include "common/conversions.h"
+
+namespace qelvora {
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::size_t kSampleSize = 4096;
+
+struct Sample {
+  std::vector<std::string> lines;
+  std::vector<ReadingRequest> requests;
+};
+
+// Moments drawn evenly from 1912-01-01 00:00:00 to 2048-12-31 23:59:59, with a fixed seed.
+const Sample& RandomReadings() {
+  static const Sample sample = [] {
+    Sample made;
+    std::mt19937_64 random(20241222);
+    const sys_days first{1912y / January / 1};
+    const std::int64_t seconds = (sys_days{2049y / January / 1} - first).count() * 86400;
+    std::uniform_int_distribution<std::int64_t> moment(0, seconds - 1);
+    std::uniform_int_distribution<int> number(1, 99);
+    for (std::size_t i = 0; i < kSampleSize; ++i) {
+      const std::int64_t at = moment(random);
+      const year_month_day date{first + days{at / 86400}};
+      const TimeOfDay time{static_cast<int>(at % 86400 / 3600), static_cast<int>(at % 3600 / 60),
+                           static_cast<int>(at % 60)};
+      char line[64];
+      std::snprintf(line, sizeof line, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                    unsigned{date.month()}, unsigned{date.day()}, time.hour, time.minute, time.second);
+      ReadingRequest request{ClockAt(date, time), std::nullopt};
+      std::string text = line;
+      if (i % 2 == 1) {
+        const int lower = number(random);
+        const int upper = number(random);
+        text += " " + std::to_string(lower) + " " + std::to_string(upper);
+        request.numbers = std::array{NumberToText(lower), NumberToText(upper)};
+      }
+      made.lines.push_back(std::move(text));
+      made.requests.push_back(std::move(request));
+    }
+    return made;
+  }();
+  return sample;
+}
+
+// One batch line read, cast and written as JSON.
+void BM_BatchLine(benchmark::State& state) {
+  const Sample& sample = RandomReadings();
+  BatchAnswers answers;
+  std::string out;
+  std::size_t i = 0;
+  std::int64_t failed = 0;
+  for (auto _ : state) {
+    out.clear();
+    failed += !answers.Answer(sample.lines[i % kSampleSize], static_cast<std::int64_t>(i + 1), out);
+    benchmark::DoNotOptimize(out.data());
+    ++i;
+  }
+  if (failed > 0) state.SkipWithError("a reading of 1912 to 2048 failed");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BatchLine);
+
+// The whole --batch loop over 4096 lines, from a stream to a stream.
+void BM_BatchStream(benchmark::State& state) {
+  std::string input;
+  for (const std::string& line : RandomReadings().lines) input += line + '\n';
+  for (auto _ : state) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    if (!RunBatch(in, out)) state.SkipWithError("a reading of 1912 to 2048 failed");
+    benchmark::DoNotOptimize(out.tellp());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSampleSize));
+}
+BENCHMARK(BM_BatchStream)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same readings on the worksheet, without the line to read or the JSON to write.
+void BM_ReadingAlone(benchmark::State& state) {
+  const Sample& sample = RandomReadings();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunReading(sample.requests[i++ % kSampleSize]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadingAlone);
+
+// The JSON's two parts on readings already cast: the values written into the
+// object kept from the reading before, and the object written out as text by
+// the JSON library.
+std::vector<HeadlessReading> CastReadings() {
+  std::vector<HeadlessReading> readings;
+  for (std::size_t i = 0; i < 64; ++i) readings.push_back(*RunReading(RandomReadings().requests[i]));
+  return readings;
+}
+
+void BM_JsonValues(benchmark::State& state) {
+  const std::vector<HeadlessReading> readings = CastReadings();
+  ReadingJson json;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    WriteReadingJson(readings[i++ % readings.size()], json);
+    benchmark::DoNotOptimize(json);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JsonValues);
+
+void BM_JsonDump(benchmark::State& state) {
+  std::vector<ReadingJson> objects;
+  for (const HeadlessReading& reading : CastReadings()) objects.push_back(ReadingToJson(reading));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(objects[i++ % objects.size()].dump());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JsonDump);
+
+}  // namespace
+}  // namespace qelvora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+#include "cli/batch.h"
+
+#include <array>
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/headless_reading.h"
+#include "cli/reading_json.h"
+#include "common/utf8.h"
+
+namespace qelvora {
+namespace {
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Up to five words of the line; a fifth means one too many.
+std::vector<std::string_view> WordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t position = 0;
+  while (words.size() < 5) {
+    while (position < line.size() && IsBlank(line[position])) ++position;
+    if (position == line.size()) break;
+    const std::size_t start = position;
+    while (position < line.size() && !IsBlank(line[position])) ++position;
+    words.push_back(line.substr(start, position - start));
+  }
+  return words;
+}
+
+Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
+  const std::vector<std::string_view> words = WordsOf(line);
+  if (words.size() != 2 && words.size() != 4) {
+    return Unexpected{std::string("give YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing")};
+  }
+  const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[0]);
+  if (!date) return Unexpected{date.error()};
+  const Result<TimeOfDay, std::string> time = ReadTime(words[1]);
+  if (!time) return Unexpected{time.error()};
+  ReadingRequest request{ClockAt(*date, *time), std::nullopt};
+  if (words.size() == 4) {
+    Result<std::u16string, std::string> lower = ReadNumber(words[2]);
+    if (!lower) return Unexpected{lower.error()};
+    Result<std::u16string, std::string> upper = ReadNumber(words[3]);
+    if (!upper) return Unexpected{upper.error()};
+    request.numbers = std::array{std::move(*lower), std::move(*upper)};
+  }
+  return request;
+}
+
+// dump() into the batch's own buffer rather than into a new string for each line.
+void AppendJson(const ReadingJson& json, std::string& out) {
+  nlohmann::detail::serializer<ReadingJson> serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                                       nlohmann::json::error_handler_t::strict);
+  serializer.dump(json, false, false, 0);
+}
+
+void AppendError(std::int64_t line_number, std::string error, std::string& out) {
+  const ReadingJson answer = {{"line", line_number}, {"error", std::move(error)}};
+  out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += '\n';
+}
+
+}  // namespace
+
+bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::string& out) {
+  const Result<ReadingRequest, std::string> request = RequestOf(line);
+  if (!request) {
+    AppendError(line_number, request.error(), out);
+    return false;
+  }
+  const Result<HeadlessReading, Stop> reading = RunReading(*request);
+  if (!reading) {
+    AppendError(line_number, ToUtf8(reading.error().message), out);
+    return false;
+  }
+  WriteReadingJson(*reading, json_);
+  AppendJson(json_, out);
+  out += '\n';
+  return true;
+}
+
+bool RunBatch(std::istream& in, std::ostream& out) {
+  constexpr std::size_t kFlushAt = 1 << 16;
+  bool all_answered = true;
+  BatchAnswers answerer;
+  std::string answers;
+  std::string line;
+  for (std::int64_t number = 1; std::getline(in, line); ++number) {
+    if (WordsOf(line).empty()) continue;
+    all_answered &= answerer.Answer(line, number, answers);
+    // Answers go out in large pieces, and whenever the next line is not yet
+    // there to be read, so that a reading typed at a terminal is answered at once.
+    if (answers.size() >= kFlushAt || in.rdbuf()->in_avail() <= 0) {
+      out << answers;
+      out.flush();
+      answers.clear();
+    }
+  }
+  out << answers;
+  out.flush();
+  return all_answered;
+}
+
+}  // namespace qelvora

@@ -1,0 +1,32 @@
+#pragma once
+
+// Many readings at once: one a line, "YYYY-MM-DD HH:MM[:SS] [LOWER UPPER]",
+// each answered by one line of JSON (JSON Lines) in the order they came.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "cli/reading_json.h"
+
+namespace qelvora {
+
+// Answers lines one after another, keeping the shape of the reading's JSON
+// from one line to the next.
+class BatchAnswers {
+ public:
+  // Appends the answer to one line, its line feed included: the reading's
+  // JSON object, or {"line": N, "error": "…"} when the line is no reading or
+  // a command refused it. False for an error.
+  bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
+
+ private:
+  ReadingJson json_;
+};
+
+// Answers every line of in on out; blank lines are passed over. False when
+// any line failed.
+bool RunBatch(std::istream& in, std::ostream& out);
+
+}  // namespace qelvora

@@ -1,0 +1,41 @@
+#include "cli/headless_reading.h"
+
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
+#include "common/take_time.h"
+#include "pillars/four_pillars.h"
+#include "reading/reading_texts.h"
+
+namespace qelvora {
+namespace {
+
+// A fresh worksheet, as the window opens, copied for each reading rather than built again.
+const MemoryWorksheet& OpenedWorksheet() {
+  static const MemoryWorksheet opened;
+  return opened;
+}
+
+}  // namespace
+
+Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request) {
+  MemoryWorksheet sheet = OpenedWorksheet();
+  sheet.SetClock(request.moment);
+  TakeSystemTime(sheet);
+  ConvertToLunar(sheet);
+  if (!sheet.Messages().empty()) return Unexpected{Stop(sheet.Messages().front())};
+  ComputeFourPillars(sheet);
+  if (request.numbers) {
+    sheet.SetText(Combo1(0), (*request.numbers)[0]);
+    sheet.SetText(Combo1(1), (*request.numbers)[1]);
+    CastFromChosenNumbers(sheet);
+  } else {
+    CastFromDateAndHour(sheet);
+  }
+  if (!sheet.Messages().empty()) return Unexpected{Stop(sheet.Messages().front())};
+  // A completed cast always moves a line; the window would show 尚未起卦 if it did not.
+  const Result<CastInput, NoCast> cast = LastCast(sheet);
+  if (!cast) return Unexpected{Stop(kNothingToRead)};
+  return HeadlessReading{std::move(sheet), ReadingOf(*cast)};
+}
+
+}  // namespace qelvora

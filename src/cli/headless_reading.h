@@ -1,0 +1,33 @@
+#pragma once
+
+// One reading on a worksheet held in memory, clicked through as a user at the
+// window would: 取得系統時間 with the clock at the reading's moment, then
+// 轉換陰曆時間, 轉換干支 and a cast, 心易加時辰 when the numbers are chosen and
+// 時間取卦 when they are not.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "common/memory_worksheet.h"
+#include "common/result.h"
+#include "reading/reading.h"
+
+namespace qelvora {
+
+struct ReadingRequest {
+  ClockReading moment;
+  // The lower and the upper number, as typed into Combo1(0) and Combo1(1).
+  std::optional<std::array<std::u16string, 2>> numbers;
+};
+
+struct HeadlessReading {
+  MemoryWorksheet sheet;
+  Reading reading;
+};
+
+// The worksheet after the cast with its reading; or the message of the first
+// command that refused, exactly as the window shows it.
+Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request);
+
+}  // namespace qelvora

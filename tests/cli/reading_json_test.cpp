@@ -1,0 +1,48 @@
+// The reading's JSON written again into the object of the reading before, as
+// a batch does: it must come out as if written afresh, also where the
+// program never gets through the worksheet (a moment outside 1900 to 2100,
+// a month not known).
+
+#include "cli/reading_json.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "cli/headless_reading.h"
+
+namespace qelvora {
+namespace {
+
+using namespace std::chrono;
+
+HeadlessReading ReadingAt(year_month_day date, int hour, std::optional<std::array<std::u16string, 2>> numbers = {}) {
+  return *RunReading({ClockReading{date, hour, 7, 9}, std::move(numbers)});
+}
+
+TEST(ReadingJson, WrittenOverAnotherReadingIsAsIfWrittenAfresh) {
+  const HeadlessReading by_time = ReadingAt(2024y / March / 5, 14);
+  const HeadlessReading by_numbers =
+      ReadingAt(1950y / October / 1, 23, std::array{std::u16string(u"8"), std::u16string(u"3")});
+
+  HeadlessReading outside = by_time;  // the same fields, at a moment that has no solar terms
+  outside.sheet.SetClock({1899y / December / 31, 14, 7, 9});
+  HeadlessReading month_unknown = by_numbers;
+  month_unknown.reading = ReadingOf(CastInput{month_unknown.reading.primary.upper, month_unknown.reading.primary.lower,
+                                              month_unknown.reading.moving_line, std::nullopt});
+
+  ASSERT_TRUE(ReadingToJson(by_time).contains("solar_terms"));
+  EXPECT_FALSE(ReadingToJson(outside).contains("solar_terms"));
+  EXPECT_FALSE(ReadingToJson(outside).contains("solar_pillars"));
+  EXPECT_TRUE(ReadingToJson(month_unknown)["body"]["strength"].is_null());
+
+  ReadingJson json;
+  for (const HeadlessReading* reading : std::initializer_list<const HeadlessReading*>{
+           &by_time, &by_numbers, &outside, &by_time, &month_unknown, &by_numbers}) {
+    WriteReadingJson(*reading, json);
+    EXPECT_EQ(json.dump(), ReadingToJson(*reading).dump()) << "keys, values and their order";
+  }
+}
+
+}  // namespace
+}  // namespace qelvora

@@ -1,0 +1,91 @@
+#pragma once
+
+// Runs qelvora-cli as a separate process: arguments, standard input and extra
+// environment in; standard output, standard error and the exit status out.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qelvora::testing_support {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A folder of its own for each test, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("qelvora-cli-test-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The program with these arguments, through the shell: stdin from a file,
+// stdout and stderr into files. environment sets (or, with an empty value, unsets) variables.
+inline Run RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
+                  const std::map<std::string, std::string>& environment = {}) {
+  const ScratchFolder scratch;
+  WriteBytes(scratch / "in", input);
+  std::string command;
+  for (const auto& [name, value] : environment) {
+    command += value.empty() ? "unset " + name + "; " : "export " + name + "=" + Quoted(value) + "; ";
+  }
+  command += Quoted(QELVORA_CLI);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  command += " <" + Quoted((scratch / "in").string()) + " >" + Quoted((scratch / "out").string()) + " 2>" +
+             Quoted((scratch / "err").string());
+  const int raw = std::system(command.c_str());
+  Run run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadBytes(scratch / "out");
+  run.err = ReadBytes(scratch / "err");
+  return run;
+}
+
+inline std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace qelvora::testing_support
