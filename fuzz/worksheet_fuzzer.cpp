@@ -24,11 +24,12 @@ constexpr std::u16string_view kYang = u"■■■";
 constexpr std::u16string_view kYin = u"■．■";
 
 // Texts a user plausibly types, and the edges of every reading.
-constexpr std::array<std::u16string_view, 48> kWords{
+constexpr std::array<std::u16string_view, 51> kWords{
     u"", u" ", u"    4", u"    5", u"1", u"2", u"3", u"5", u"8", u"12", u"13", u"15", u"16", u"23", u"24",
     u"29", u"30", u"31", u"0", u"-1", u"-3", u"-8", u"1.5", u"2.5", u"24.5", u"1911", u"1912", u"1933",
     u"2000", u"2001", u"2033", u"2048", u"2049", u"2100", u"1899", u"99", u"100", u"32767", u"32768",
     u"-32769", u"2147483648", u"1e400", u"1e", u"1,234.5", u"取下卦數", u"取上卦數", u"辰", u"甲子",
+    u"２００１", u"1,5", u"12,345",
 };
 
 // The fields a user can type into: every enabled field, that is every text
