@@ -31,6 +31,10 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kReportFilter = u"Text File (*.txt)";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
 constexpr int kNumberListSize = 99;  // the trigram-number lists hold "1" to "99"
+// Out-of-date results are drawn in this grey, in italics. It stands apart
+// from the black of the text boxes, the yellow of the hexagram names and the
+// pale grey of the disabled line boxes.
+constexpr QColor kOutOfDateGrey(128, 128, 128);
 
 struct ButtonCommand {
   std::u16string_view button;
@@ -161,6 +165,10 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
   AddMenus();
   ConnectCommands();
   SetTabOrder();
+  // Typing into a field can put results out of date, or bring them back.
+  for (const FieldView& view : fields_) {
+    if (view.edit != nullptr) connect(view.edit, &QLineEdit::textChanged, this, &MainWindow::ShowOutOfDate);
+  }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   findChild<QWidget*>(ToQString(kInitialFocus))->setFocus();
 }
@@ -231,7 +239,10 @@ void MainWindow::AddMenus() {
   QAction* file = bar->addAction(ToQString(kFileMenuCaption));
   file->setObjectName(QStringLiteral("nfile"));
   file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(file, &QAction::triggered, this, [this] { RunGuarded(*this, &SaveReport); });
+  connect(file, &QAction::triggered, this, [this] {
+    if (AnyOutOfDate() && !ConfirmSaveOutOfDate()) return;
+    RunGuarded(*this, &SaveReport);
+  });
   QAction* end = bar->addAction(ToQString(kEndMenuCaption));
   end->setObjectName(QStringLiteral("nend"));
   end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -241,7 +252,10 @@ void MainWindow::AddMenus() {
 void MainWindow::ConnectCommands() {
   for (const ButtonCommand& binding : kButtonCommands) {
     auto* button = findChild<QPushButton*>(ToQString(binding.button));
-    connect(button, &QPushButton::clicked, this, [this, command = binding.command] { RunGuarded(*this, command); });
+    connect(button, &QPushButton::clicked, this, [this, command = binding.command] {
+      RunGuarded(*this, command);
+      ShowOutOfDate();  // the command has computed results, or written inputs, or stopped
+    });
   }
 }
 
@@ -268,7 +282,56 @@ void MainWindow::SetText(Field field, std::u16string_view text) {
   }
 }
 
+void MainWindow::ShowOutOfDate() {
+  bool changed = false;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    FieldView& view = fields_[i];
+    const bool out_of_date = IsOutOfDate(static_cast<Field>(i));
+    if (out_of_date == view.shown_out_of_date) continue;
+    view.shown_out_of_date = out_of_date;
+    changed = true;
+    QWidget* widget = view.edit != nullptr ? static_cast<QWidget*>(view.edit) : view.line;
+    if (out_of_date) {
+      view.current_font = widget->font();
+      QFont italic = view.current_font;
+      italic.setItalic(true);
+      widget->setFont(italic);
+      if (view.edit != nullptr) {
+        view.current_palette = view.edit->palette();
+        QPalette grey = view.current_palette;
+        grey.setColor(QPalette::Text, kOutOfDateGrey);
+        view.edit->setPalette(grey);
+      } else {
+        view.current_line_colour = view.line->textColour();
+        view.line->setTextColour(kOutOfDateGrey);
+      }
+      widget->setToolTip(ToQString(kOutOfDateTip));
+    } else {
+      widget->setFont(view.current_font);
+      if (view.edit != nullptr) {
+        view.edit->setPalette(view.current_palette);
+      } else {
+        view.line->setTextColour(view.current_line_colour);
+      }
+      widget->setToolTip(QString());
+    }
+  }
+  if (changed) emit outOfDateChanged();
+}
+
+bool MainWindow::ConfirmSaveOutOfDate() {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(kSaveOutOfDateQuestion),
+                  QMessageBox::NoButton, this);
+  QPushButton* save = box.addButton(ToQString(kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(ToQString(kCancelButton), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == save;
+}
+
 void MainWindow::ShowMessage(std::u16string_view message) {
+  ShowOutOfDate();  // a stopped command's marks show behind its message
   QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(message), QMessageBox::Ok, this);
   box.exec();
 }
