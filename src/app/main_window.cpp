@@ -266,6 +266,15 @@ void MainWindow::SetTabOrder() {
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   }
+  // Text4 to Text9 lie below the client area: they keep their place in the
+  // order, but Tab passes over them rather than lose the focus out of sight.
+  // (Set once the order stands: Qt leaves a control without focus out of it.)
+  const QWidget* client = centralWidget();
+  for (std::u16string_view name : kTabOrder) {
+    QWidget* control = findChild<QWidget*>(ToQString(name));
+    const QRect shown(control->parentWidget()->mapTo(client, control->geometry().topLeft()), control->size());
+    if (!client->rect().intersects(shown)) control->setFocusPolicy(Qt::NoFocus);
+  }
 }
 
 std::u16string MainWindow::Text(Field field) const {

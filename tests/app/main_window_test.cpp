@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <stdexcept>
@@ -252,29 +253,40 @@ TEST_F(MainWindowTest, FontsAndColours) {
   EXPECT_EQ(window_.font().pixelSize(), 17);
 }
 
-TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverTheLineBoxes) {
+TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverWhatCannotTakeOrShowTheFocus) {
   EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
 
-  // The focus chain holds every control in its place, the disabled line boxes too.
+  // The focus chain holds every control in its place, the line boxes and the
+  // work fields below the client area too.
   QStringList chain;
   QWidget* widget = Control(u"Command1");
   do {
-    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()) chain.append(widget->objectName());
+    if (!widget->objectName().isEmpty() && kTabOrder.end() != std::find(kTabOrder.begin(), kTabOrder.end(),
+                                                                          widget->objectName().toStdU16String())) {
+      chain.append(widget->objectName());
+    }
     widget = widget->nextInFocusChain();
   } while (widget != Control(u"Command1"));
   QStringList expected;
   for (std::u16string_view name : kTabOrder) expected.append(Q(name));
   EXPECT_EQ(chain, expected);
 
-  // Tab walks it, past the disabled boxes, and comes round to Command1.
+  // Tab walks it, past the disabled line boxes and the fields out of sight,
+  // never leaves the visible client area, and comes round to Command1.
   QStringList visited;
   for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
     QWidget* focus = window_.focusWidget();
+    ASSERT_NE(focus, nullptr);
     visited.append(focus->objectName());
+    EXPECT_TRUE(Client()->rect().contains(QRect(focus->mapTo(Client(), QPoint(0, 0)), focus->size())))
+        << focus->objectName().toStdString();
     QTest::keyClick(focus, Qt::Key_Tab);
     if (window_.focusWidget() == Control(u"Command1")) break;
   }
-  expected.removeIf([](const QString& name) { return name.startsWith("Combo2") || name.startsWith("Combo3"); });
+  expected.removeIf([](const QString& name) {
+    static const QStringList kUnseen{"Text4", "Text5", "Text6", "Text7", "Text8", "Text9"};
+    return name.startsWith("Combo2") || name.startsWith("Combo3") || kUnseen.contains(name);
+  });
   EXPECT_EQ(visited, expected);
   EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
 }
