@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "app/line_box.h"
+#include "app/startup.h"
 #include "app/window_layout.h"
 #include "common/memory_worksheet.h"
 #include "report/report_writer.h"
@@ -671,6 +673,37 @@ TEST_F(OutOfDateTest, FileMenuAsksFirstAndCancelIsTheDefault) {
   const Result<std::string, Stop> expected = EncodeReport(window_);
   ASSERT_TRUE(expected.has_value());
   EXPECT_EQ(saved.readAll().toStdString(), *expected);
+}
+
+TEST_F(MainWindowTest, QtsOwnDialogsSpeakChineseOnceItsTranslationsAreInstalled) {
+  EXPECT_TRUE(HasChineseFont());  // where the two font packages are installed
+  QTranslator* translator = InstallQtTranslations(*qApp);
+  ASSERT_NE(translator, nullptr) << "qt6-translations-l10n is missing";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  QFile existing(path);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+
+  QString title;
+  QString question;
+  WhenModalOpens<QMessageBox>([&](QMessageBox* box) {  // the dialog's own question before it replaces a file
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const std::u16string chosen = window_.AskSavePath();
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+
+  EXPECT_EQ(title, "另存新檔");
+  EXPECT_TRUE(question.contains("已存在")) << question.toStdString();
+  EXPECT_EQ(chosen, path.toStdU16String());
 }
 
 }  // namespace
