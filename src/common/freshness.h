@@ -13,8 +13,8 @@
 //                                                   Text11 Text12, YearBranch and the hour
 //
 // A result is out of date when one of its inputs holds another value than
-// when the result was last computed, whoever changed it: the user typing, 取得
-// 系統時間, or another command. It is current again once its command completes,
+// when the result was last computed, whoever changed it: the user typing,
+// 取得系統時間, or another command. It is current again once its command completes,
 // or once the input is given back the value it was computed from. A cast that
 // stops has already cleared the changed hexagram's name (and told the report
 // it was the last cast), so what it leaves shown is no cast's whole result:
