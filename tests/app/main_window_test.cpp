@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -598,7 +599,9 @@ TEST_F(OutOfDateTest, ResultsWhoseInputsChangedAreShownGreyAndItalicUntilCompute
   ExpectMarked({}, current);
 
   const QString lunar_year = EditOf(Field::Text10)->text();
+  QSignalSpy changes(&window_, &MainWindow::outOfDateChanged);  // what a companion window listens to
   Retype(Field::Text13, "2000");
+  EXPECT_EQ(changes.count(), 1);  // once: the first change put them out of date, the rest kept them so
   std::set<Field> expected = lunar;
   expected.insert(pillars.begin(), pillars.end());
   ExpectMarked(expected, current);
