@@ -31,10 +31,17 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kReportFilter = u"Text File (*.txt)";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
 constexpr int kNumberListSize = 99;  // the trigram-number lists hold "1" to "99"
-// Out-of-date results are drawn in this grey, in italics. It stands apart
-// from the black of the text boxes, the yellow of the hexagram names and the
-// pale grey of the disabled line boxes.
+// Out-of-date results are drawn in italics, the text boxes in this grey,
+// apart from their black and from the yellow of the hexagram names.
 constexpr QColor kOutOfDateGrey(128, 128, 128);
+
+// A line box's out-of-date lines are faded halfway into the box: the black
+// lines of the primary hexagram turn grey, and the changed hexagram's, pale
+// already in their disabled box, paler still rather than darker.
+QColor Faded(const QColor& text, const QColor& background) {
+  return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                (text.blue() + background.blue()) / 2);
+}
 
 struct ButtonCommand {
   std::u16string_view button;
@@ -312,7 +319,9 @@ void MainWindow::ShowOutOfDate() {
         view.edit->setPalette(grey);
       } else {
         view.current_line_colour = view.line->textColour();
-        view.line->setTextColour(kOutOfDateGrey);
+        const QPalette& palette = view.line->palette();  // in the colours of a disabled box
+        view.line->setTextColour(
+            Faded(view.current_line_colour.value_or(palette.color(QPalette::Text)), palette.color(QPalette::Base)));
       }
       widget->setToolTip(ToQString(kOutOfDateTip));
     } else {

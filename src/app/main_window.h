@@ -53,7 +53,8 @@ class MainWindow : public QMainWindow, public Worksheet {
   Separators NumberSeparators() const override;
 
   // Out-of-date results (Worksheet::IsOutOfDate) are shown in grey italics
-  // with a tooltip saying why; their texts stay as they are.
+  // (the hexagram lines faded) with a tooltip saying why; their texts stay as
+  // they are.
   static constexpr std::u16string_view kOutOfDateTip = u"輸入已更改，請重新計算";
   // Asked by 檔案 before the save dialog while a result is out of date.
   static constexpr std::u16string_view kSaveOutOfDateQuestion = u"部分結果與目前的輸入不符，仍要存檔嗎？";

@@ -575,7 +575,17 @@ class OutOfDateTest : public MainWindowTest {
       EXPECT_EQ(window_.IsOutOfDate(info.field), out_of_date.contains(info.field));
       if (out_of_date.contains(info.field)) {
         EXPECT_TRUE(look.font.italic());
-        EXPECT_EQ(look.colour, QColor(128, 128, 128));
+        if (auto* line = qobject_cast<LineBox*>(Shown(info.field))) {
+          // Faded towards the box: nearer its background than the current lines.
+          const QColor box = line->palette().color(QPalette::Base);
+          const auto distance = [&box](const QColor& c) {
+            return std::abs(c.red() - box.red()) + std::abs(c.green() - box.green()) + std::abs(c.blue() - box.blue());
+          };
+          EXPECT_LT(distance(look.colour), distance(was.colour));
+          EXPECT_GT(distance(look.colour), 0);
+        } else {
+          EXPECT_EQ(look.colour, QColor(128, 128, 128));
+        }
         EXPECT_EQ(look.tip, "輸入已更改，請重新計算");
         QFont upright = look.font;
         upright.setItalic(was.font.italic());
