@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "app/window_layout.h"
 
 extern char** environ;
@@ -81,11 +82,14 @@ int RunChild(int argc, char* argv[], std::string_view which) {
   app.installEventFilter(&exit_after_paint);
   std::unique_ptr<QWidget> window;
   if (which == "qelvora") {
+    InstallQtTranslations(app);  // as the program starts: Qt's words, then the window, then the font check
     window = std::make_unique<MainWindow>();
+    window->show();
+    WarnIfNoChineseFont(window.get());
   } else {
     window = Floor();
+    window->show();
   }
-  window->show();
   return app.exec();
 }
 

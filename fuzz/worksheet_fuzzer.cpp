@@ -1,14 +1,18 @@
 // Plays the fuzzer's bytes as a user at the worksheet: typing any text into any
 // field a user can type into, setting the clock, and clicking every command and
-// the report in any order. After each step it checks what must always hold.
+// the report in any order. After each step it checks what must always hold,
+// and that exactly the results whose inputs have changed since their command
+// last computed them are out of date.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
@@ -24,11 +28,12 @@ constexpr std::u16string_view kYang = u"■■■";
 constexpr std::u16string_view kYin = u"■．■";
 
 // Texts a user plausibly types, and the edges of every reading.
-constexpr std::array<std::u16string_view, 48> kWords{
+constexpr std::array<std::u16string_view, 51> kWords{
     u"", u" ", u"    4", u"    5", u"1", u"2", u"3", u"5", u"8", u"12", u"13", u"15", u"16", u"23", u"24",
     u"29", u"30", u"31", u"0", u"-1", u"-3", u"-8", u"1.5", u"2.5", u"24.5", u"1911", u"1912", u"1933",
     u"2000", u"2001", u"2033", u"2048", u"2049", u"2100", u"1899", u"99", u"100", u"32767", u"32768",
     u"-32769", u"2147483648", u"1e400", u"1e", u"1,234.5", u"取下卦數", u"取上卦數", u"辰", u"甲子",
+    u"２００１", u"1,5", u"12,345",
 };
 
 // The fields a user can type into: every enabled field, that is every text
@@ -120,15 +125,100 @@ void CheckReport(const MemoryWorksheet& sheet) {
   Require(ReportLines(sheet).size() == (cast ? 23u : 21u), "the report has 21 lines, or 23 after a cast");
 }
 
-void Play(Command command, MemoryWorksheet& sheet) {
+// What the results of a command are computed from: fields, and the values
+// the four-pillars command leaves for the casts.
+struct Dependence {
+  std::vector<Field> results;
+  std::vector<Field> inputs;
+  bool year_branch = false;
+  bool hour_branch_no = false;
+};
+
+std::vector<Field> CastResults(bool with_numbers) {
+  std::vector<Field> results{Field::Text20, Field::Text21};
+  for (int i = 0; i < 6; ++i) results.insert(results.end(), {Combo2(i), Combo3(i)});
+  if (with_numbers) results.insert(results.end(), {Combo1(0), Combo1(1)});
+  return results;
+}
+
+Dependence DependenceOf(Command command) {
+  using F = Field;
+  switch (command) {
+    case Command::Convert: return {{F::Text10, F::Text11, F::Text12}, {F::Text13, F::Text14, F::Text15}};
+    case Command::Pillars:
+      return {{F::Text1, F::Text2, F::Text3, F::Text4, F::Text5, F::Text6, F::Text17, F::Text19},
+              {F::Text10, F::Text11, F::Text13, F::Text14, F::Text15, F::Text16}};
+    case Command::CastNumbers: return {CastResults(false), {Combo1(0), Combo1(1), F::Text17}, false, true};
+    case Command::CastDate: return {CastResults(true), {F::Text11, F::Text12, F::Text17}, true, true};
+    case Command::TakeTime: break;
+  }
+  return {};
+}
+
+// The results shown of one command (the two casts share theirs): the
+// worksheet as it stood when they were computed, and whether a stopped cast
+// has written into them since.
+struct Computed {
+  Command command;
+  MemoryWorksheet at;
+  bool overwritten = false;
+};
+struct Model {
+  std::optional<Computed> lunar, pillars, cast;
+  std::optional<Computed>& SlotOf(Command command) {
+    return command == Command::Convert ? lunar : command == Command::Pillars ? pillars : cast;
+  }
+};
+
+bool Changed(const Computed& computed, const MemoryWorksheet& sheet) {
+  const Dependence dependence = DependenceOf(computed.command);
+  for (const Field input : dependence.inputs) {
+    if (sheet.Text(input) != computed.at.Text(input)) return true;
+  }
+  return (dependence.year_branch && sheet.Vars().YearBranch != computed.at.Vars().YearBranch) ||
+         (dependence.hour_branch_no && sheet.Vars().HourBranchNo != computed.at.Vars().HourBranchNo);
+}
+
+void CheckFreshness(const MemoryWorksheet& sheet, Model& model) {
+  std::array<bool, kFieldCount> expected{};
+  bool any = false;
+  for (const std::optional<Computed>* slot : {&model.lunar, &model.pillars, &model.cast}) {
+    if (!*slot) continue;
+    const Computed& computed = **slot;
+    const bool stale = computed.overwritten || Changed(computed, sheet);
+    any = any || stale;
+    for (const Field result : DependenceOf(computed.command).results) expected[IndexOf(result)] = stale;
+    if (stale) continue;
+    // A result that is current and still shows what its command wrote is
+    // what the command writes again: no input it depends on was left out.
+    MemoryWorksheet again = sheet;
+    Click(computed.command, again);
+    if (again.Messages().size() != sheet.Messages().size()) continue;  // refused for a field it does not compute from
+    for (const Field result : DependenceOf(computed.command).results) {
+      if (sheet.Text(result) == computed.at.Text(result)) {
+        Require(again.Text(result) == sheet.Text(result), "a current result is what its command computes again");
+      }
+    }
+  }
+  for (const FieldInfo& info : kFieldTable) {
+    Require(sheet.IsOutOfDate(info.field) == expected[IndexOf(info.field)],
+            "a result is out of date exactly when an input changed since it was computed");
+  }
+  Require(sheet.AnyOutOfDate() == any, "the worksheet has a result out of date exactly when one of them is");
+}
+
+void Play(Command command, MemoryWorksheet& sheet, Model& model) {
   const MemoryWorksheet before = sheet;
   Click(command, sheet);
   CheckAlways(sheet);
+  const bool cast = command == Command::CastNumbers || command == Command::CastDate;
   if (sheet.Messages().size() > before.Messages().size()) {
     Require(sheet.Messages().size() == before.Messages().size() + 1, "a click shows at most one message");
     CheckStopped(command, before, sheet);
-  } else if (command == Command::CastNumbers || command == Command::CastDate) {
-    CheckCast(sheet);
+    if (cast && model.cast) model.cast->overwritten = true;  // it cleared Text21 before it stopped
+  } else {
+    if (cast) CheckCast(sheet);
+    if (command != Command::TakeTime) model.SlotOf(command) = Computed{command, sheet};
   }
 }
 
@@ -144,11 +234,13 @@ ClockReading ClockFrom(Script& script) {
 
 void Run(Script& script) {
   MemoryWorksheet sheet;
+  Model model;
   CheckAlways(sheet);
+  CheckFreshness(sheet, model);
   while (!script.Done()) {
     const std::uint8_t action = script.Byte() % 9;
     if (action < 5) {
-      Play(static_cast<Command>(action), sheet);
+      Play(static_cast<Command>(action), sheet, model);
     } else if (action == 5) {
       CheckReport(sheet);
     } else if (action == 6) {
@@ -162,6 +254,7 @@ void Run(Script& script) {
     } else {
       sheet.SetClock(ClockFrom(script));
     }
+    CheckFreshness(sheet, model);
   }
 }
 

@@ -24,7 +24,7 @@ void LineBox::setText(const QString& text) {
   update();
 }
 
-void LineBox::setTextColour(const QColor& colour) {
+void LineBox::setTextColour(std::optional<QColor> colour) {
   text_colour_ = colour;
   update();
 }

@@ -20,8 +20,9 @@ class LineBox : public QWidget {
 
   QString text() const { return text_; }
   void setText(const QString& text);
-  // The colour of the text, in place of the palette's text colour.
-  void setTextColour(const QColor& colour);
+  // The colour of the text, in place of the palette's text colour; none for the palette's.
+  void setTextColour(std::optional<QColor> colour);
+  std::optional<QColor> textColour() const { return text_colour_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

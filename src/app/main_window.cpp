@@ -32,6 +32,17 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kReportFilter = u"Text File (*.txt)";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
 constexpr int kNumberListSize = 99;  // the trigram-number lists hold "1" to "99"
+// Out-of-date results are drawn in italics, the text boxes in this grey,
+// apart from their black and from the yellow of the hexagram names.
+constexpr QColor kOutOfDateGrey(128, 128, 128);
+
+// A line box's out-of-date lines are faded halfway into the box: the black
+// lines of the primary hexagram turn grey, and the changed hexagram's, pale
+// already in their disabled box, paler still rather than darker.
+QColor Faded(const QColor& text, const QColor& background) {
+  return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                (text.blue() + background.blue()) / 2);
+}
 
 struct ButtonCommand {
   std::u16string_view button;
@@ -162,6 +173,10 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
   AddMenus();
   ConnectCommands();
   SetTabOrder();
+  // Typing into a field can put results out of date, or bring them back.
+  for (const FieldView& view : fields_) {
+    if (view.edit != nullptr) connect(view.edit, &QLineEdit::textChanged, this, &MainWindow::ShowOutOfDate);
+  }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   findChild<QWidget*>(ToQString(kInitialFocus))->setFocus();
 }
@@ -234,7 +249,10 @@ void MainWindow::AddMenus() {
   QAction* file = bar->addAction(ToQString(kFileMenuCaption));
   file->setObjectName(QStringLiteral("nfile"));
   file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(file, &QAction::triggered, this, [this] { RunGuarded(*this, &SaveReport); });
+  connect(file, &QAction::triggered, this, [this] {
+    if (AnyOutOfDate() && !ConfirmSaveOutOfDate()) return;
+    RunGuarded(*this, &SaveReport);
+  });
   QAction* end = bar->addAction(ToQString(kEndMenuCaption));
   end->setObjectName(QStringLiteral("nend"));
   end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -258,6 +276,7 @@ void MainWindow::ConnectCommands() {
     auto* button = findChild<QPushButton*>(ToQString(binding.button));
     connect(button, &QPushButton::clicked, this, [this, command = binding.command] {
       RunGuarded(*this, command);
+      ShowOutOfDate();  // the command has computed results, or written inputs, or stopped
       emit commandFinished(command);
     });
   }
@@ -269,6 +288,15 @@ void MainWindow::SetTabOrder() {
     QWidget* next = findChild<QWidget*>(ToQString(name));
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
+  }
+  // Text4 to Text9 lie below the client area: they keep their place in the
+  // order, but Tab passes over them rather than lose the focus out of sight.
+  // (Set once the order stands: Qt leaves a control without focus out of it.)
+  const QWidget* client = centralWidget();
+  for (std::u16string_view name : kTabOrder) {
+    QWidget* control = findChild<QWidget*>(ToQString(name));
+    const QRect shown(control->parentWidget()->mapTo(client, control->geometry().topLeft()), control->size());
+    if (!client->rect().intersects(shown)) control->setFocusPolicy(Qt::NoFocus);
   }
 }
 
@@ -286,7 +314,58 @@ void MainWindow::SetText(Field field, std::u16string_view text) {
   }
 }
 
+void MainWindow::ShowOutOfDate() {
+  bool changed = false;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    FieldView& view = fields_[i];
+    const bool out_of_date = IsOutOfDate(static_cast<Field>(i));
+    if (out_of_date == view.shown_out_of_date) continue;
+    view.shown_out_of_date = out_of_date;
+    changed = true;
+    QWidget* widget = view.edit != nullptr ? static_cast<QWidget*>(view.edit) : view.line;
+    if (out_of_date) {
+      view.current_font = widget->font();
+      QFont italic = view.current_font;
+      italic.setItalic(true);
+      widget->setFont(italic);
+      if (view.edit != nullptr) {
+        view.current_palette = view.edit->palette();
+        QPalette grey = view.current_palette;
+        grey.setColor(QPalette::Text, kOutOfDateGrey);
+        view.edit->setPalette(grey);
+      } else {
+        view.current_line_colour = view.line->textColour();
+        const QPalette& palette = view.line->palette();  // in the colours of a disabled box
+        view.line->setTextColour(
+            Faded(view.current_line_colour.value_or(palette.color(QPalette::Text)), palette.color(QPalette::Base)));
+      }
+      widget->setToolTip(ToQString(kOutOfDateTip));
+    } else {
+      widget->setFont(view.current_font);
+      if (view.edit != nullptr) {
+        view.edit->setPalette(view.current_palette);
+      } else {
+        view.line->setTextColour(view.current_line_colour);
+      }
+      widget->setToolTip(QString());
+    }
+  }
+  if (changed) emit outOfDateChanged();
+}
+
+bool MainWindow::ConfirmSaveOutOfDate() {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(kSaveOutOfDateQuestion),
+                  QMessageBox::NoButton, this);
+  QPushButton* save = box.addButton(ToQString(kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(ToQString(kCancelButton), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == save;
+}
+
 void MainWindow::ShowMessage(std::u16string_view message) {
+  ShowOutOfDate();  // a stopped command's marks show behind its message
   QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(message), QMessageBox::Ok, this);
   box.exec();
 }

@@ -10,10 +10,14 @@
 // The window keeps no copy of the fields: what the user typed is what a
 // command reads, and what a command writes is what the user sees.
 
+#include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QMainWindow>
+#include <QPalette>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,9 +53,20 @@ class MainWindow : public QMainWindow, public Worksheet {
   std::u16string AskSavePath() override;
   Separators NumberSeparators() const override;
 
+  // Out-of-date results (Worksheet::IsOutOfDate) are shown in grey italics
+  // (the hexagram lines faded) with a tooltip saying why; their texts stay as
+  // they are.
+  static constexpr std::u16string_view kOutOfDateTip = u"輸入已更改，請重新計算";
+  // Asked by 檔案 before the save dialog while a result is out of date.
+  static constexpr std::u16string_view kSaveOutOfDateQuestion = u"部分結果與目前的輸入不符，仍要存檔嗎？";
+  static constexpr std::u16string_view kSaveButton = u"存檔";
+  static constexpr std::u16string_view kCancelButton = u"取消";
+
  signals:
   // After each command a button ran, whether it completed or stopped.
   void commandFinished(qelvora::Command command);
+  // Some field has just come to be shown out of date, or current again.
+  void outOfDateChanged();
 
  private:
   void ShowCompanion();
@@ -59,12 +74,21 @@ class MainWindow : public QMainWindow, public Worksheet {
   void AddMenus();
   void ConnectCommands();
   void SetTabOrder();
+  // Shows every field as current or out of date; after every action.
+  void ShowOutOfDate();
+  // Whether the user still wants to save a report with out-of-date results.
+  bool ConfirmSaveOutOfDate();
 
   // The widget that shows a field: a line edit (a text box's, or a combo
   // box's entry) or a line box.
   struct FieldView {
     QLineEdit* edit = nullptr;
     LineBox* line = nullptr;
+    bool shown_out_of_date = false;
+    // The look of the field while it is current, kept while it is shown out of date.
+    QFont current_font;
+    QPalette current_palette;
+    std::optional<QColor> current_line_colour;
   };
 
   Clock clock_;

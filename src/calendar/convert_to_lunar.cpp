@@ -32,7 +32,7 @@ std::int32_t LastDayOf(std::int32_t year, std::int32_t month) {
 }  // namespace
 
 void ConvertToLunar(Worksheet& sheet) {
-  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+  RunCommand(sheet, Computation::LunarDate, [](WorksheetEdit& edit) -> Outcome {
     for (const Field field : {Field::Text13, Field::Text14, Field::Text15, Field::Text16, Field::Text18}) {
       if (edit.Text(field).empty()) return Stop(kPleaseInputTimeData);
     }

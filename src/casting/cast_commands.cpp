@@ -52,7 +52,7 @@ std::optional<DateTrigram> DateTrigramOf(double sum, Separators separators) {
 }  // namespace
 
 void CastFromChosenNumbers(Worksheet& sheet) {
-  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+  RunCommand(sheet, Computation::CastFromChosenNumbers, [](WorksheetEdit& edit) -> Outcome {
     BeginCast(edit, CastKind::FromChosenNumbers);
     const Separators separators = edit.NumberSeparators();
     const std::optional<double> lower = ChosenNumber(edit.Text(Combo1(0)), separators);
@@ -71,7 +71,7 @@ void CastFromChosenNumbers(Worksheet& sheet) {
 }
 
 void CastFromDateAndHour(Worksheet& sheet) {
-  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+  RunCommand(sheet, Computation::CastFromDateAndHour, [](WorksheetEdit& edit) -> Outcome {
     BeginCast(edit, CastKind::FromDateAndHour);
     if (edit.Text(Field::Text17).empty()) return Stop(kPleaseCheckInputTime);
 

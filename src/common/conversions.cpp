@@ -10,6 +10,25 @@ namespace {
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// A Chinese input method in full-width mode types "２０２４": its digits and
+// the signs and points around them stand for their ASCII forms.
+constexpr char16_t AsciiForm(char16_t c) {
+  if (c >= u'０' && c <= u'９') return static_cast<char16_t>(u'0' + (c - u'０'));
+  switch (c) {
+    case u'＋': return u'+';
+    case u'－': return u'-';
+    case u'．': return u'.';
+    case u'，': return u',';
+    default: return c;
+  }
+}
+
+std::u16string AsciiForms(std::u16string_view text) {
+  std::u16string ascii(text);
+  for (char16_t& c : ascii) c = AsciiForm(c);
+  return ascii;
+}
+
 // A number brought to the plain ASCII form std::from_chars reads, with enough
 // of its shape kept to tell an overflow from an underflow.
 struct AsciiNumber {
@@ -92,7 +111,9 @@ std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end(
 
 }  // namespace
 
-Result<double> TextToDouble(std::u16string_view text, Separators separators) {
+Result<double> TextToDouble(std::u16string_view typed, Separators separators) {
+  const std::u16string ascii = AsciiForms(typed);
+  std::u16string_view text = ascii;
   const auto first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return Unexpected{ConversionError::NotANumber};
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
@@ -101,16 +122,28 @@ Result<double> TextToDouble(std::u16string_view text, Separators separators) {
   std::size_t i = 0;
   if (text[i] == u'+' || text[i] == u'-') number.Sign(text[i++]);
   std::size_t digits = 0;
+  // Group separators stand only between groups of three digits, after a
+  // first group of one to three: "1,000", "12,345,678". Read anywhere else,
+  // the German hour "1.5" would be 15.
+  bool grouped = false;
+  std::size_t group_digits = 0;
   while (i < text.size()) {
     if (IsDigit(text[i])) {
       number.IntegerDigit(text[i++]);
       ++digits;
-    } else if (text[i] == separators.group && digits > 0 && i + 1 < text.size() && IsDigit(text[i + 1])) {
-      ++i;  // a group separator between two digits of the integer part
+      ++group_digits;
+    } else if (text[i] == separators.group) {
+      if (grouped ? group_digits != 3 : (group_digits == 0 || group_digits > 3)) {
+        return Unexpected{ConversionError::NotANumber};
+      }
+      grouped = true;
+      group_digits = 0;
+      ++i;
     } else {
       break;
     }
   }
+  if (grouped && group_digits != 3) return Unexpected{ConversionError::NotANumber};
   if (i < text.size() && text[i] == separators.decimal) {
     number.Point();
     ++i;
@@ -136,7 +169,7 @@ Result<double> TextToDouble(std::u16string_view text, Separators separators) {
 double TextValue(std::u16string_view text) {
   std::u16string packed;
   for (char16_t c : text) {
-    if (c != u' ' && c != u'\t' && c != u'\n') packed.push_back(c);
+    if (c != u' ' && c != u'\t' && c != u'\n') packed.push_back(AsciiForm(c));
   }
   NumberBuilder number;
   std::size_t i = 0;

@@ -19,10 +19,15 @@ struct Separators {
   friend constexpr bool operator==(const Separators&, const Separators&) = default;
 };
 
+// Both readings take the full-width digits ０ to ９ and the full-width
+// ＋ － ． ， for their ASCII forms, as a Chinese input method types them.
+
 // Strict reading. Blanks before and after are ignored; what remains must be
 // exactly: an optional "+" or "-", digits with at most one decimal separator
-// among them (group separators allowed between the digits before it), and
-// optionally "E" or "e", an optional sign and digits. At least one digit.
+// among them, and optionally "E" or "e", an optional sign and digits. At
+// least one digit. Group separators may stand only in the digits before the
+// decimal separator, each after a first group of one to three digits or
+// after three more: "1,000" and "12,345,678", not "1,5" or "1,0000".
 // Fails with NotANumber otherwise, with OutOfRange beyond the double range
 // (a value too small to represent reads as zero).
 Result<double> TextToDouble(std::u16string_view text, Separators separators = {});

@@ -10,17 +10,21 @@
 // RunCommand, works on a WorksheetEdit, and either completes, when all its
 // writes reach the worksheet at once, or stops with a message, when only what
 // it committed before its checks does. So a stopped command is never
-// half-written.
+// half-written. RunCommand also keeps the worksheet's record of which results
+// are out of date (freshness.h).
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/conversions.h"
+#include "common/freshness.h"
 
 namespace qelvora {
 
@@ -157,9 +161,19 @@ class Worksheet {
   const std::u16string& Question() const { return question_; }
   void SetQuestion(std::u16string_view question) { question_ = question; }
 
+  // Whether field shows a result whose inputs have changed since it was
+  // computed; false for a field that is no result or was never computed.
+  // The rule and the inputs of every result: freshness.h.
+  bool IsOutOfDate(Field field) const { return freshness_.IsOutOfDate(field, *this); }
+  // Whether any result on the worksheet is out of date.
+  bool AnyOutOfDate() const { return freshness_.AnyOutOfDate(*this); }
+  // The record behind both; RunCommand keeps it.
+  Freshness& Results() { return freshness_; }
+
  private:
   Variables variables_;
   std::u16string question_;
+  Freshness freshness_;
 };
 
 // A command's working view of a worksheet: reads see the command's own writes,
@@ -182,9 +196,12 @@ class WorksheetEdit {
 
   // Hands every write so far to the worksheet; a later stop keeps them.
   void Commit();
+  // Whether Commit has handed a write of field to the worksheet.
+  bool Committed(Field field) const { return committed_[IndexOf(field)]; }
 
  private:
   Worksheet& sheet_;
+  std::bitset<kFieldCount> committed_;
   std::array<std::optional<std::u16string>, kFieldCount> pending_;
   Variables variables_;
 };
@@ -197,16 +214,24 @@ struct Stop {
 using Outcome = std::optional<Stop>;  // none: the command completed
 inline constexpr Outcome kCompleted = std::nullopt;
 
+// Ends a command run on edit: see RunCommand.
+void FinishCommand(Worksheet& sheet, WorksheetEdit& edit, std::optional<Computation> computes, const Outcome& stop);
+
 // Runs a command body, Outcome(WorksheetEdit&): commits everything when it
-// completes; when it stops, drops what it had not committed and shows its message.
+// completes, and its results are current from then on; when it stops, drops
+// what it had not committed, marks the results it had already overwritten as
+// out of date, and shows its message.
+template <class Body>
+void RunCommand(Worksheet& sheet, std::optional<Computation> computes, Body&& body) {
+  WorksheetEdit edit(sheet);
+  const Outcome stop = body(edit);
+  FinishCommand(sheet, edit, computes, stop);
+}
+
+// A command that computes no result, such as taking the time.
 template <class Body>
 void RunCommand(Worksheet& sheet, Body&& body) {
-  WorksheetEdit edit(sheet);
-  if (Outcome stop = body(edit)) {
-    sheet.ShowMessage(stop->message);
-    return;
-  }
-  edit.Commit();
+  RunCommand(sheet, std::nullopt, std::forward<Body>(body));
 }
 
 }  // namespace qelvora

@@ -247,7 +247,7 @@ std::optional<std::u16string> HourPillar(char16_t day_stem, int hour) {
 }
 
 void ComputeFourPillars(Worksheet& sheet) {
-  RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {
+  RunCommand(sheet, Computation::FourPillars, [](WorksheetEdit& edit) -> Outcome {
     const std::variant<Inputs, Stop> read = ReadInputs(edit);
     if (const Stop* stop = std::get_if<Stop>(&read)) return *stop;
     const Inputs& inputs = std::get<Inputs>(read);

@@ -20,14 +20,21 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <algorithm>
 #include <deque>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "app/line_box.h"
+#include "app/startup.h"
 #include "app/window_layout.h"
 #include "common/memory_worksheet.h"
+#include "report/report_writer.h"
 #include "support/text.h"
 
 namespace qelvora {
@@ -306,29 +313,40 @@ TEST_F(MainWindowTest, FontsAndColours) {
   EXPECT_EQ(window_.font().pixelSize(), 17);
 }
 
-TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverTheLineBoxes) {
+TEST_F(MainWindowTest, TabOrderStartsAtCommand1AndPassesOverWhatCannotTakeOrShowTheFocus) {
   EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
 
-  // The focus chain holds every control in its place, the disabled line boxes too.
+  // The focus chain holds every control in its place, the line boxes and the
+  // work fields below the client area too.
   QStringList chain;
   QWidget* widget = Control(u"Command1");
   do {
-    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()) chain.append(widget->objectName());
+    if (!widget->objectName().isEmpty() && kTabOrder.end() != std::find(kTabOrder.begin(), kTabOrder.end(),
+                                                                          widget->objectName().toStdU16String())) {
+      chain.append(widget->objectName());
+    }
     widget = widget->nextInFocusChain();
   } while (widget != Control(u"Command1"));
   QStringList expected;
   for (std::u16string_view name : kTabOrder) expected.append(Q(name));
   EXPECT_EQ(chain, expected);
 
-  // Tab walks it, past the disabled boxes, and comes round to Command1.
+  // Tab walks it, past the disabled line boxes and the fields out of sight,
+  // never leaves the visible client area, and comes round to Command1.
   QStringList visited;
   for (std::size_t step = 0; step < kTabOrder.size(); ++step) {
     QWidget* focus = window_.focusWidget();
+    ASSERT_NE(focus, nullptr);
     visited.append(focus->objectName());
+    EXPECT_TRUE(Client()->rect().contains(QRect(focus->mapTo(Client(), QPoint(0, 0)), focus->size())))
+        << focus->objectName().toStdString();
     QTest::keyClick(focus, Qt::Key_Tab);
     if (window_.focusWidget() == Control(u"Command1")) break;
   }
-  expected.removeIf([](const QString& name) { return name.startsWith("Combo2") || name.startsWith("Combo3"); });
+  expected.removeIf([](const QString& name) {
+    static const QStringList kUnseen{"Text4", "Text5", "Text6", "Text7", "Text8", "Text9"};
+    return name.startsWith("Combo2") || name.startsWith("Combo3") || kUnseen.contains(name);
+  });
   EXPECT_EQ(visited, expected);
   EXPECT_EQ(window_.focusWidget(), Control(u"Command1"));
 }
@@ -554,6 +572,208 @@ TEST_F(MainWindowTest, FileMenuSavesTheReadingWhereTheDialogSays) {
   EXPECT_EQ(bytes.count("\r\n"), 21);
   // 占問事項: and 占算時間:2007/// in Big5
   EXPECT_TRUE(bytes.startsWith("\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:\r\n\xA5\x65\xBA\xE2\xAE\xC9\xB6\xA1:2007///:\r\n"));
+}
+
+// A whole reading of the clock's moment, cast from the date and hour.
+class OutOfDateTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    for (std::u16string_view button : {u"Command3", u"Command1", u"Command2", u"Command5"}) {
+      Control<QPushButton>(button)->click();
+    }
+    ASSERT_FALSE(window_.Text(Field::Text21).empty());
+  }
+
+  void Retype(Field field, const QString& text) {
+    auto* edit = EditOf(field);
+    edit->clear();
+    Type(edit, text);
+  }
+  QLineEdit* EditOf(Field field) {
+    const std::u16string_view name = InfoOf(field).name;
+    if (auto* combo = window_.findChild<QComboBox*>(Q(name))) return combo->lineEdit();
+    return Control<QLineEdit>(name);
+  }
+  QWidget* Shown(Field field) {
+    if (auto* line = window_.findChild<LineBox*>(Q(InfoOf(field).name))) return line;
+    return EditOf(field);
+  }
+  QColor TextColour(Field field) {
+    if (auto* line = qobject_cast<LineBox*>(Shown(field))) return line->textColour().value_or(line->palette().color(QPalette::Text));
+    return EditOf(field)->palette().color(QPalette::Text);
+  }
+
+  // What each field looks like: its font, text colour, tooltip and text.
+  struct Look {
+    QFont font;
+    QColor colour;
+    QString tip;
+    QString text;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookOf(Field field) {
+    QWidget* widget = Shown(field);
+    return {widget->font(), TextColour(field), widget->toolTip(), ShownText(widget)};
+  }
+  std::vector<Look> Looks() {
+    std::vector<Look> looks;
+    for (const FieldInfo& info : kFieldTable) looks.push_back(LookOf(info.field));
+    return looks;
+  }
+
+  // Every field shows out of date exactly when the worksheet says so, in grey
+  // italics with the tooltip, and otherwise exactly as it did when current.
+  void ExpectMarked(const std::set<Field>& out_of_date, const std::vector<Look>& current) {
+    for (const FieldInfo& info : kFieldTable) {
+      SCOPED_TRACE(Utf8(info.name));
+      const Look look = LookOf(info.field);
+      const Look& was = current[IndexOf(info.field)];
+      EXPECT_EQ(window_.IsOutOfDate(info.field), out_of_date.contains(info.field));
+      if (out_of_date.contains(info.field)) {
+        EXPECT_TRUE(look.font.italic());
+        if (auto* line = qobject_cast<LineBox*>(Shown(info.field))) {
+          // Faded towards the box: nearer its background than the current lines.
+          const QColor box = line->palette().color(QPalette::Base);
+          const auto distance = [&box](const QColor& c) {
+            return std::abs(c.red() - box.red()) + std::abs(c.green() - box.green()) + std::abs(c.blue() - box.blue());
+          };
+          EXPECT_LT(distance(look.colour), distance(was.colour));
+          EXPECT_GT(distance(look.colour), 0);
+        } else {
+          EXPECT_EQ(look.colour, QColor(128, 128, 128));
+        }
+        EXPECT_EQ(look.tip, "輸入已更改，請重新計算");
+        QFont upright = look.font;
+        upright.setItalic(was.font.italic());
+        EXPECT_EQ(upright, was.font);  // only the slant differs
+      } else {
+        EXPECT_EQ(look.font, was.font);
+        EXPECT_EQ(look.colour, was.colour);
+        EXPECT_EQ(look.tip, was.tip);
+      }
+    }
+  }
+};
+
+TEST_F(OutOfDateTest, ResultsWhoseInputsChangedAreShownGreyAndItalicUntilComputedAgain) {
+  const std::vector<Look> current = Looks();
+  const std::set<Field> lunar{Field::Text10, Field::Text11, Field::Text12};
+  const std::set<Field> pillars{Field::Text1, Field::Text2, Field::Text3,  Field::Text4,
+                                         Field::Text5, Field::Text6, Field::Text17, Field::Text19};
+  std::set<Field> cast{Field::Text20, Field::Text21, Combo1(0), Combo1(1)};
+  for (int i = 0; i < 6; ++i) cast.insert({Combo2(i), Combo3(i)});
+  ExpectMarked({}, current);
+
+  const QString lunar_year = EditOf(Field::Text10)->text();
+  QSignalSpy changes(&window_, &MainWindow::outOfDateChanged);  // what a companion window listens to
+  Retype(Field::Text13, "2000");
+  EXPECT_EQ(changes.count(), 1);  // once: the first change put them out of date, the rest kept them so
+  std::set<Field> expected = lunar;
+  expected.insert(pillars.begin(), pillars.end());
+  ExpectMarked(expected, current);
+  EXPECT_EQ(EditOf(Field::Text10)->text(), lunar_year);  // the texts stay as they were
+
+  Control<QPushButton>(u"Command1")->click();  // a new lunar date puts the cast from it out of date
+  expected = pillars;
+  expected.insert(cast.begin(), cast.end());
+  ExpectMarked(expected, current);
+
+  Control<QPushButton>(u"Command2")->click();
+  ExpectMarked(cast, current);
+  Control<QPushButton>(u"Command5")->click();
+  ExpectMarked({}, current);
+
+  // A cast that stops has cleared 變卦 already: what it leaves is out of date.
+  Retype(Combo1(0), "abc");
+  WhenModalOpens<QMessageBox>([](QMessageBox* box) { box->accept(); });
+  Control<QPushButton>(u"Command4")->click();
+  EXPECT_EQ(window_.Text(Field::Text21), u"");
+  ExpectMarked(cast, current);  // the numbers too: the cast shown worked them out from the date
+}
+
+TEST_F(OutOfDateTest, FileMenuAsksFirstAndCancelIsTheDefault) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  Retype(Field::Text13, "2000");
+
+  // Return takes the default, 取消: no save dialog, no file.
+  bool asked = false;
+  WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+    asked = true;
+    EXPECT_EQ(box->windowTitle(), "Qelvora");
+    EXPECT_EQ(box->text(), "部分結果與目前的輸入不符，仍要存檔嗎？");
+    QStringList captions;
+    for (QAbstractButton* button : box->buttons()) captions.append(button->text());
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"取消", "存檔"}));
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "取消");
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  bool dialog_opened = false;
+  QTimer watch;  // closes a save dialog that should not have opened
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog_opened = true;
+      dialog->reject();
+    }
+  });
+  watch.start(10);
+  window_.findChild<QAction*>("nfile")->trigger();
+  watch.stop();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(dialog_opened);
+  EXPECT_FALSE(QFile::exists(path));
+
+  // 存檔 goes on to the dialog, and the report is the worksheet's, marks or not.
+  WhenModalOpens<QMessageBox>([](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == "存檔") QTest::mouseClick(button, Qt::LeftButton);
+    }
+  });
+  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  window_.findChild<QAction*>("nfile")->trigger();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const Result<std::string, Stop> expected = EncodeReport(window_);
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_EQ(saved.readAll().toStdString(), *expected);
+}
+
+TEST_F(MainWindowTest, QtsOwnDialogsSpeakChineseOnceItsTranslationsAreInstalled) {
+  EXPECT_TRUE(HasChineseFont());  // where the two font packages are installed
+  QTranslator* translator = InstallQtTranslations(*qApp);
+  ASSERT_NE(translator, nullptr) << "qt6-translations-l10n is missing";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("reading.txt");
+  QFile existing(path);
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+
+  QString title;
+  QString question;
+  WhenModalOpens<QMessageBox>([&](QMessageBox* box) {  // the dialog's own question before it replaces a file
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const std::u16string chosen = window_.AskSavePath();
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+
+  EXPECT_EQ(title, "另存新檔");
+  EXPECT_TRUE(question.contains("已存在")) << question.toStdString();
+  EXPECT_EQ(chosen, path.toStdU16String());
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST(ConvertToLunar, WritesTheLunarDate) {
       {{u"2001", u"5", u"23", u"24"}, u"2001", u"    4", u"1"},  // hour 24 is admitted
       {{u"2001", u"5", u"23", u"0.5"}, u"2001", u"    4", u"1"},
       {{u" 2001 ", u"05", u"2.3e1", u"-0"}, u"2001", u"    4", u"1"},  // any whole number reads
+      {{u"２００１", u"５", u"２３", u"１２"}, u"2001", u"    4", u"1"},  // typed in full-width mode
+      {{u"2,001", u"5", u"23"}, u"2001", u"    4", u"1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Trace(c.fields));
@@ -108,6 +110,9 @@ TEST(ConvertToLunar, RefusesTheFirstFailingFieldAndChangesNothing) {
       {{u"2001", u"5", u"-3"}, kPleaseCheckDayData},
       {{u"2001", u"5", u"4.5"}, kPleaseCheckDayData},
       {{u"2001", u"5", u"x"}, kPleaseCheckDayData},
+      {{u"20,01", u"5", u"23"}, kPleaseCheckYearData},  // a group separator outside groups of three
+      {{u"2001", u"5", u"23", u"1,5"}, kPleaseCheckTimeData},
+      {{u"2001", u"1,2", u"23"}, kPleaseCheckMonthData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Trace(c.fields));
@@ -122,6 +127,20 @@ TEST(ConvertToLunar, RefusesTheFirstFailingFieldAndChangesNothing) {
     EXPECT_EQ(sheet.Texts(), before);
     EXPECT_EQ(sheet.Vars(), variables_before);
   }
+}
+
+TEST(ConvertToLunar, ReadsTheLocalesSeparatorsOnlyWhereTheyBelong) {
+  MemoryWorksheet sheet = SheetWith({u"2001", u"5", u"23", u"1.5"});
+  sheet.SetSeparators({u',', u'.'});  // a German locale: "." groups thousands, "," is the decimal point
+  ConvertToLunar(sheet);
+  EXPECT_EQ(sheet.Messages(), std::vector<std::u16string>{std::u16string(kPleaseCheckTimeData)});
+  EXPECT_EQ(sheet.Text(Field::Text10), u"");
+
+  sheet.ClearMessages();
+  sheet.SetText(Field::Text16, u"1,5");
+  ConvertToLunar(sheet);
+  EXPECT_TRUE(sheet.Messages().empty());
+  EXPECT_EQ(sheet.Text(Field::Text11), u"    4");
 }
 
 }  // namespace

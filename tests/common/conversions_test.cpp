@@ -50,7 +50,15 @@ TEST(TextToDouble, ReadsExactlyOneNumber) {
       {u"1E+3", 1000.0},
       {u"2.5e-1", 0.25},
       {u"1,234.5", 1234.5},
-      {u"1,2,3", 123.0},
+      {u"1,000", 1000.0},
+      {u"12,345,678", 12345678.0},
+      {u"-1,000e3", -1000000.0},
+      {u"２０２４", 2024.0},  // full-width, as a Chinese input method types it
+      {u"－３．５", -3.5},
+      {u"＋７", 7.0},
+      {u"１，２３４．５", 1234.5},
+      {u"1．5", 1.5},
+      {u"１e３", 1000.0},
       {u"1e-400", 0.0},  // too small to represent: zero, not a failure
       {u"0e999999999999", 0.0},
       {u"1e400", E::OutOfRange},
@@ -74,9 +82,18 @@ TEST(TextToDouble, ReadsExactlyOneNumber) {
       {u",5", E::NotANumber},
       {u"5,", E::NotANumber},
       {u"1,,2", E::NotANumber},
+      {u"1,5", E::NotANumber},  // a group separator only between groups of three
+      {u"1,2,3", E::NotANumber},
+      {u"1,0000", E::NotANumber},
+      {u"1234,567", E::NotANumber},
+      {u"1,000,00", E::NotANumber},
+      {u"12,34,567", E::NotANumber},
+      {u"-,100", E::NotANumber},
+      {u"1，5", E::NotANumber},
+      {u"１Ｅ３", E::NotANumber},  // only the digits, signs and points have full-width forms
+      {u"\u3000５", E::NotANumber},  // nor is the full-width space a blank
       {u"1.5,0", E::NotANumber},  // groups only before the decimal separator
       {u"\t5", E::NotANumber},    // only the space is a blank here
-      {u"５", E::NotANumber},     // fullwidth digits are not digits
       {u"+-1", E::NotANumber},
   };
   for (const Case& c : cases) {
@@ -89,7 +106,9 @@ TEST(TextToDouble, UsesTheGivenSeparators) {
   const Separators german{u',', u'.'};
   Check(TextToDouble(u"1.234,5", german), Expect<double>(1234.5));
   Check(TextToDouble(u"2,5", german), Expect<double>(2.5));
-  Check(TextToDouble(u"2.5", german), Expect<double>(25.0));  // "." groups there
+  Check(TextToDouble(u"1.234.567,5", german), Expect<double>(1234567.5));
+  Check(TextToDouble(u"２，５", german), Expect<double>(2.5));
+  Check(TextToDouble(u"1.5", german), Expect<double>(E::NotANumber));  // "." groups only thousands there
   Check(TextToDouble(u"2.5.", german), Expect<double>(E::NotANumber));
 }
 
@@ -103,6 +122,7 @@ TEST(TextValue, TakesTheLongestNumberAtTheStart) {
       {u"2.5x", 2.5},  {u"-7", -7},    {u"1\t2\n3", 123}, {u"1e2", 100},  {u"1e", 1},
       {u"1e+", 1},     {u"1,234", 1},  {u"1.2.3", 1.2},  {u"-", 0},       {u".5", 0.5},
       {u"+ 3", 3},     {u"0x10", 0},   {u"1E-2z", 0.01},
+      {u"２０２４", 2024}, {u"－７", -7}, {u"２．５ｘ", 2.5}, {u"１，５", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.text));

@@ -74,6 +74,35 @@ TEST(RunCommand, StopKeepsOnlyWhatWasCommitted) {
   EXPECT_EQ(sheet.Messages().size(), 1u);
 }
 
+TEST(RunCommand, KeepsTheRecordOfResultsThatAreOutOfDate) {
+  MemoryWorksheet sheet;
+  sheet.SetText(Combo1(0), u"12");
+  RunCommand(sheet, Computation::CastFromChosenNumbers, [](WorksheetEdit& edit) -> Outcome {
+    edit.SetText(Field::Text21, u"變卦:坤為地");
+    return kCompleted;
+  });
+  EXPECT_FALSE(sheet.AnyOutOfDate());
+  sheet.SetText(Combo1(0), u"13");
+  EXPECT_TRUE(sheet.IsOutOfDate(Field::Text21));
+  sheet.SetText(Combo1(0), u"12");
+  EXPECT_FALSE(sheet.IsOutOfDate(Field::Text21));
+
+  // A stop that had handed a write of a result to the worksheet leaves it out of date;
+  // one that wrote nothing, or only what it did not hand over, leaves it as it was.
+  RunCommand(sheet, Computation::CastFromDateAndHour, [](WorksheetEdit& edit) -> Outcome {
+    edit.SetText(Field::Text20, u"half-written");
+    return Stop(u"stopped");
+  });
+  EXPECT_FALSE(sheet.AnyOutOfDate());
+  RunCommand(sheet, Computation::CastFromDateAndHour, [](WorksheetEdit& edit) -> Outcome {
+    edit.SetText(Field::Text21, u"");
+    edit.Commit();
+    return Stop(u"stopped");
+  });
+  EXPECT_TRUE(sheet.IsOutOfDate(Field::Text20));
+  EXPECT_FALSE(sheet.IsOutOfDate(Combo1(0)));  // the numbers were inputs of the cast shown
+}
+
 TEST(TakeSystemTime, WritesOneClockReading) {
   struct Case {
     ClockReading now;

@@ -1,0 +1,68 @@
+#pragma once
+
+// Which results on the worksheet no longer match their inputs.
+//
+// Every result field was computed by one command from a few inputs:
+//
+//   the lunar date  Text10 Text11 Text12        <- the Gregorian date Text13 Text14 Text15
+//   the pillars     Text1 Text2 Text3 Text17     <- the lunar year and month Text10 Text11,
+//                   Text19, work fields 4 to 6      the Gregorian date and the hour Text13 to Text16
+//   a cast          Text20 Text21 Combo2 Combo3  <- from chosen numbers: Combo1(0), Combo1(1)
+//                   (and Combo1 after a cast        and the hour (Text17, HourBranchNo);
+//                   from the date)                  from the date: the lunar month and day
+//                                                   Text11 Text12, YearBranch and the hour
+//
+// A result is out of date when one of its inputs holds another value than
+// when the result was last computed, whoever changed it: the user typing,
+// 取得系統時間, or another command. It is current again once its command completes,
+// or once the input is given back the value it was computed from. A cast that
+// stops has already cleared the changed hexagram's name (and told the report
+// it was the last cast), so what it leaves shown is no cast's whole result:
+// those results stay out of date until a cast completes. Fields that are no
+// result (the inputs the user types, Text7 to Text9) and results never
+// computed are never out of date.
+//
+// Every worksheet keeps its own record (Worksheet::IsOutOfDate); the commands
+// feed it through RunCommand, so callers only ask.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelvora {
+
+enum class Field : std::uint8_t;
+class Worksheet;
+
+// What a command computes into the worksheet.
+enum class Computation : std::uint8_t { LunarDate, FourPillars, CastFromChosenNumbers, CastFromDateAndHour };
+
+class Freshness {
+ public:
+  // The computation completed on sheet: its results are current as of now.
+  void Completed(Computation computation, const Worksheet& sheet);
+  // A command stopped after it had written field into sheet: a result it
+  // overwrote is out of date until its computation completes again.
+  void Overwritten(Field field);
+
+  // Whether field shows a result whose inputs have changed since it was computed.
+  bool IsOutOfDate(Field field, const Worksheet& sheet) const;
+  // Whether any result on sheet is out of date.
+  bool AnyOutOfDate(const Worksheet& sheet) const;
+
+ private:
+  // The last completed computation of one group of results: the three
+  // groups above, the two casts sharing theirs.
+  struct Record {
+    Computation computation;
+    std::vector<std::u16string> inputs;  // the values of its inputs, in the order of its table row
+    bool overwritten = false;
+  };
+  bool IsStale(const Record& record, const Worksheet& sheet) const;
+
+  std::array<std::optional<Record>, 3> records_;
+};
+
+}  // namespace qelvora
