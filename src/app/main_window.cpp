@@ -267,8 +267,16 @@ void MainWindow::ShowCompanion() {
   if (companion_ == nullptr) {
     companion_ = new CompanionWindow(*this, this);
     connect(this, &MainWindow::commandFinished, companion_, &CompanionWindow::CommandFinished);
+    connect(this, &MainWindow::outOfDateChanged, companion_, [this] { ShowCompanionOutOfDate(); });
+    ShowCompanionOutOfDate();
   }
   companion_->ShowBeside(*this);
+}
+
+// The companion reads the cast and, for the strengths in the month, the month
+// pillar: it is out of date when either is.
+void MainWindow::ShowCompanionOutOfDate() {
+  companion_->SetOutOfDate(IsOutOfDate(Field::Text20) || IsOutOfDate(Field::Text2));
 }
 
 void MainWindow::ConnectCommands() {

@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow, public Worksheet {
 
  private:
   void ShowCompanion();
+  void ShowCompanionOutOfDate();
   QWidget* AddControl(const ControlLayout& control, QWidget* container);
   void AddMenus();
   void ConnectCommands();

@@ -267,14 +267,35 @@ TEST_F(CompanionWindowTest, OutOfDateIsGreyItalicWithItsToolTipAndCanBeCleared) 
   EXPECT_FALSE(Part<QLineEdit>(companion, "question")->font().italic());  // the user's own words stay as typed
   EXPECT_EQ(name->text(), "澤雷隨");  // same texts
 
-  // A later cast keeps the mark until the rule clears it.
+  // A cast that completes makes the reading current again, as the worksheet's rule says.
   CastFromNumbers(u"1", u"1");
-  EXPECT_TRUE(body->toolTip().startsWith("輸入已更改，請重新計算\n"));
-  companion->SetOutOfDate(false);
+  EXPECT_FALSE(companion->IsOutOfDate());
   EXPECT_FALSE(body->font().italic());
   EXPECT_EQ(body->palette().color(QPalette::WindowText), ink);
   EXPECT_FALSE(body->toolTip().contains("輸入已更改"));
   EXPECT_TRUE(Part<QGroupBox>(companion, "reading")->toolTip().isEmpty());
+}
+
+// The worksheet's own rule marks the companion: a changed trigram number puts
+// the cast out of date, a changed year the month pillar its strengths rest on.
+TEST_F(CompanionWindowTest, FollowsTheWorksheetsOutOfDateMarks) {
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  CompanionWindow* companion = Open();
+  EXPECT_FALSE(companion->IsOutOfDate());
+
+  window_.SetText(Combo1(0), u"13");
+  EXPECT_TRUE(companion->IsOutOfDate());
+  window_.SetText(Combo1(0), u"12");
+  EXPECT_FALSE(companion->IsOutOfDate());
+
+  window_.SetText(Field::Text13, u"2001");
+  EXPECT_TRUE(companion->IsOutOfDate());
+  Click("Command1");
+  Click("Command2");
+  EXPECT_TRUE(companion->IsOutOfDate());  // another day gives the hour pillar, which the cast rests on, another stem
+  CastFromNumbers(u"12", u"34");
+  EXPECT_FALSE(companion->IsOutOfDate());
 }
 
 TEST_F(CompanionWindowTest, SolarTermsAroundTheReadingAndThePillarsByThem) {
