@@ -110,11 +110,14 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
   }
   if (!args.numbers.empty()) request.numbers = std::array{*ReadNumber(args.numbers[0]), *ReadNumber(args.numbers[1])};
 
-  const Result<HeadlessReading, Stop> reading = RunReading(request);
+  Result<HeadlessReading, Stop> reading = RunReading(request);
   if (!reading) {
     Say(io.err, reading.error().message);
     return kExitRefused;
   }
+  // The question recorded with the reading is its report's first row too, as in the window.
+  const bool recording = app.count("--record") > 0;
+  if (recording) reading->sheet.SetQuestion(FromUtf8Lenient(args.question));
 
   const bool report_to_output = args.report == kStandardStream;
   if (!args.report.empty()) {
@@ -131,7 +134,6 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
     }
   }
 
-  const bool recording = app.count("--record") > 0;
   std::string json;
   if (args.format == "json" || recording) json = ReadingToJson(*reading).dump();
   if (recording) {

@@ -65,7 +65,8 @@ TEST_F(CliJournal, RecordedReadingsAreListedSearchedNotedAndDeleted) {
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "已記入占例簿，編號 1\n");
   const auto reading = RunCli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", "6"});
-  EXPECT_EQ(first.out, reading.out) << "recording prints the reading as it is";
+  // The reading as it is, its question in the report's first row.
+  EXPECT_EQ(first.out, "占問事項:問工作的去留" + reading.out.substr(reading.out.find('\n')));
   ASSERT_EQ(Record("2024-03-06", "問搬家").status, 0);
 
   auto rows = Rows({"journal", "list"});
@@ -114,6 +115,14 @@ TEST_F(CliJournal, RecordKeepsTheWholeReading) {
   EXPECT_EQ(recorded["fields"]["Text20"], "本卦:" + reading["primary"]["name"].get<std::string>());
   EXPECT_EQ(recorded["fields"]["Combo1(0)"], "3");
   EXPECT_EQ(recorded["fields"]["Text18"], "15:0");
+}
+
+TEST_F(CliJournal, RecordedQuestionIsTheReportsFirstRow) {
+  const auto run = Cli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", "6", "--record", "問事", "--report", "-"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, StartsWith("\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:\xB0\xDD\xA8\xC6\r\n"));  // 占問事項:問事 in Big5
+  const auto unrecorded = RunCli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", "6", "--report", "-"});
+  EXPECT_EQ(run.out.substr(run.out.find("\r\n")), unrecorded.out.substr(unrecorded.out.find("\r\n")));
 }
 
 TEST_F(CliJournal, ExportAndImportCarryReadingsBetweenJournals) {
