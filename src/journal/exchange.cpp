@@ -12,7 +12,7 @@
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
@@ -116,7 +116,7 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
   for (std::size_t i = 0; i < kTextMembers.size(); ++i) {
     const auto member = object.find(kTextMembers[i]);
     if (member == object.end()) continue;
-    if (!member->is_string()) return std::u16string(kNotAText) + Utf16FromUtf8(kTextMembers[i]);
+    if (!member->is_string()) return std::u16string(kNotAText) + FromUtf8Lenient(kTextMembers[i]);
     reading.texts[i] = member->get<std::string>();
   }
 
@@ -124,8 +124,8 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
     if (!fields->is_object()) return std::u16string(kNotAText) + u"fields";
     for (const auto& [name, text] : fields->items()) {
       const auto known = std::find(field_names.begin(), field_names.end(), name);
-      if (known == field_names.end()) return std::u16string(kUnknownField) + Utf16FromUtf8(name);
-      if (!text.is_string()) return std::u16string(kNotAText) + Utf16FromUtf8(name);
+      if (known == field_names.end()) return std::u16string(kUnknownField) + FromUtf8Lenient(name);
+      if (!text.is_string()) return std::u16string(kNotAText) + FromUtf8Lenient(name);
       reading.fields[static_cast<std::size_t>(known - field_names.begin())] = text.get<std::string>();
     }
   }
@@ -137,7 +137,7 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
 }
 
 std::u16string BadLineMessage(std::int64_t number, std::u16string_view reason) {
-  return std::u16string(kLineOpen) + Utf16FromUtf8(std::to_string(number)) + std::u16string(kLineIsNoReading) +
+  return std::u16string(kLineOpen) + FromUtf8Lenient(std::to_string(number)) + std::u16string(kLineIsNoReading) +
          std::u16string(reason) + std::u16string(kLineClose);
 }
 
@@ -145,7 +145,7 @@ bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == 
 
 std::array<std::string, kFieldCount> FieldNames() {
   std::array<std::string, kFieldCount> names;
-  for (std::size_t i = 0; i < kFieldCount; ++i) names[i] = Utf8FromUtf16(kFieldTable[i].name);
+  for (std::size_t i = 0; i < kFieldCount; ++i) names[i] = ToUtf8(kFieldTable[i].name);
   return names;
 }
 

@@ -16,7 +16,7 @@
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ static_assert(kApplicationId == 1363496022);
 const std::array<std::string, kFieldCount>& FieldNamesUtf8() {
   static const std::array<std::string, kFieldCount> names = [] {
     std::array<std::string, kFieldCount> out;
-    for (std::size_t i = 0; i < kFieldCount; ++i) out[i] = Utf8FromUtf16(kFieldTable[i].name);
+    for (std::size_t i = 0; i < kFieldCount; ++i) out[i] = ToUtf8(kFieldTable[i].name);
     return out;
   }();
   return names;
@@ -99,7 +99,7 @@ JournalError KindOfFileError(std::error_code error) {
 
 JournalFailure FileFailure(std::error_code error, const fs::path& file) {
   JournalFailure failure = FailureOf(KindOfFileError(error), file);
-  if (failure.kind == JournalError::Io) failure.message += Utf16FromUtf8(error.message());
+  if (failure.kind == JournalError::Io) failure.message += FromUtf8Lenient(error.message());
   return failure;
 }
 
@@ -179,7 +179,7 @@ std::string AsciiLowered(std::string text) {
   return text;
 }
 
-std::u16string IdText(std::int64_t id) { return Utf16FromUtf8(std::to_string(id)); }
+std::u16string IdText(std::int64_t id) { return FromUtf8Lenient(std::to_string(id)); }
 
 JournalFailure NotFound(std::u16string_view what) {
   return {JournalError::NotFound, std::u16string(kNoSuchReading) + std::u16string(what)};
@@ -222,7 +222,7 @@ JournalFailure FailureOfCurrentException(const fs::path& file) noexcept {
       default: break;
     }
     JournalFailure failure = FailureOf(JournalError::Io, file);
-    failure.message += Utf16FromUtf8(e.what());
+    failure.message += FromUtf8Lenient(e.what());
     return failure;
   } catch (const std::bad_alloc&) {
     JournalFailure failure = FailureOf(JournalError::Io, file);
@@ -230,7 +230,7 @@ JournalFailure FailureOfCurrentException(const fs::path& file) noexcept {
     return failure;
   } catch (const std::exception& e) {
     JournalFailure failure = FailureOf(JournalError::Io, file);
-    failure.message += Utf16FromUtf8(e.what());
+    failure.message += FromUtf8Lenient(e.what());
     return failure;
   } catch (...) {
     return FailureOf(JournalError::Io, file);
@@ -318,7 +318,7 @@ void Journal::Impl::PrepareStatements() {
 // its LIKE finds nothing for two Chinese characters; one or two characters,
 // the usual length of a Chinese word, are looked up in the readings themselves.
 Journal::Impl::Search Journal::Impl::SearchFor(std::u16string_view text) {
-  std::string wanted = Utf8FromUtf16(Trimmed(text));
+  std::string wanted = ToUtf8(Trimmed(text));
   const std::size_t length = CodePointCount(wanted);
   if (length == 0) return {};
   if (length >= 3) {
@@ -334,20 +334,20 @@ ReadingSummary SummaryFromRow(const SQLite::Statement& row) {
   return {row.getColumn(0).getInt64(),
           row.getColumn(1).getString(),
           RecordTime{std::chrono::milliseconds{row.getColumn(2).getInt64()}},
-          Utf16FromUtf8(row.getColumn(3).getString()),
-          Utf16FromUtf8(row.getColumn(4).getString()),
-          Utf16FromUtf8(row.getColumn(5).getString()),
-          Utf16FromUtf8(row.getColumn(6).getString())};
+          FromUtf8Lenient(row.getColumn(3).getString()),
+          FromUtf8Lenient(row.getColumn(4).getString()),
+          FromUtf8Lenient(row.getColumn(5).getString()),
+          FromUtf8Lenient(row.getColumn(6).getString())};
 }
 
-Reading Journal::Impl::WholeReading(ReadingSummary row) {
-  Reading reading{std::move(row), {}, {}};
+RecordedReading Journal::Impl::WholeReading(ReadingSummary row) {
+  RecordedReading reading{std::move(row), {}, {}};
   {
     StatementUse fields(*fields_of);
     fields->bind(1, reading.row.id);
     while (fields->executeStep()) {
       if (auto index = FieldIndexOf(fields->getColumn(0).getString())) {
-        reading.fields[*index] = Utf16FromUtf8(fields->getColumn(1).getString());
+        reading.fields[*index] = FromUtf8Lenient(fields->getColumn(1).getString());
       }
     }
   }
@@ -423,16 +423,16 @@ Journal::~Journal() = default;
 
 const fs::path& Journal::Path() const { return impl_->path; }
 
-JournalResult<Reading> Journal::Record(const NewReading& reading) {
+JournalResult<RecordedReading> Journal::Record(const NewReading& reading) {
   try {
     if (!reading.analysis_json.empty() && !nlohmann::json::accept(reading.analysis_json)) {
       return Unexpected{FailureOf(JournalError::InvalidInput, impl_->path)};
     }
     std::array<std::string, kFieldCount> fields;
-    for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = Utf8FromUtf16(reading.fields[i]);
+    for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ToUtf8(reading.fields[i]);
     SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
-    const std::int64_t id = impl_->InsertReading(NewUid(), reading.recorded_at, Utf8FromUtf16(reading.recorded_local),
-                                                 Utf8FromUtf16(reading.question), Utf8FromUtf16(reading.summary), "",
+    const std::int64_t id = impl_->InsertReading(NewUid(), reading.recorded_at, ToUtf8(reading.recorded_local),
+                                                 ToUtf8(reading.question), ToUtf8(reading.summary), "",
                                                  fields, reading.analysis_json);
     transaction.commit();
     return Get(id);
@@ -503,7 +503,7 @@ JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view t
   }
 }
 
-JournalResult<Reading> Journal::Get(std::int64_t id) {
+JournalResult<RecordedReading> Journal::Get(std::int64_t id) {
   try {
     std::optional<ReadingSummary> row;
     {
@@ -518,7 +518,7 @@ JournalResult<Reading> Journal::Get(std::int64_t id) {
   }
 }
 
-JournalResult<Reading> Journal::GetByUid(std::string_view uid) {
+JournalResult<RecordedReading> Journal::GetByUid(std::string_view uid) {
   try {
     std::optional<ReadingSummary> row;
     {
@@ -526,7 +526,7 @@ JournalResult<Reading> Journal::GetByUid(std::string_view uid) {
       get->bind(1, std::string(uid));
       if (get->executeStep()) row = SummaryFromRow(*get);
     }
-    if (!row) return Unexpected{NotFound(Utf16FromUtf8(uid))};
+    if (!row) return Unexpected{NotFound(FromUtf8Lenient(uid))};
     return impl_->WholeReading(std::move(*row));
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
@@ -536,7 +536,7 @@ JournalResult<Reading> Journal::GetByUid(std::string_view uid) {
 JournalStatus Journal::SetNote(std::int64_t id, std::u16string_view note) {
   try {
     StatementUse update(*impl_->set_note);
-    update->bind(1, Utf8FromUtf16(note));
+    update->bind(1, ToUtf8(note));
     update->bind(2, id);
     if (update->exec() == 0) return Unexpected{NotFound(IdText(id))};
     return std::monostate{};

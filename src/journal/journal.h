@@ -81,12 +81,12 @@ struct ReadingSummary {
   friend bool operator==(const ReadingSummary&, const ReadingSummary&) = default;
 };
 
-// A whole reading, as recorded.
-struct Reading {
+// A whole reading, as recorded (the analysis itself is reading/reading.h's Reading).
+struct RecordedReading {
   ReadingSummary row;
   FieldTexts fields;
   std::string analysis_json;
-  friend bool operator==(const Reading&, const Reading&) = default;
+  friend bool operator==(const RecordedReading&, const RecordedReading&) = default;
 };
 
 // Which rows of a list: newest first, `offset` rows skipped, at most `limit` rows (1 to 1000).
@@ -136,7 +136,7 @@ class Journal {
   const std::filesystem::path& Path() const;
 
   // Records the reading under a new uid and returns it as stored; durable on return.
-  JournalResult<Reading> Record(const NewReading& reading);
+  JournalResult<RecordedReading> Record(const NewReading& reading);
 
   JournalResult<std::int64_t> Count();
   JournalResult<std::vector<ReadingSummary>> List(Page page);
@@ -148,8 +148,8 @@ class Journal {
   JournalResult<std::vector<ReadingSummary>> Search(std::u16string_view text, Page page);
 
   // NotFound when no reading has the id.
-  JournalResult<Reading> Get(std::int64_t id);
-  JournalResult<Reading> GetByUid(std::string_view uid);
+  JournalResult<RecordedReading> Get(std::int64_t id);
+  JournalResult<RecordedReading> GetByUid(std::string_view uid);
   JournalStatus SetNote(std::int64_t id, std::u16string_view note);
   JournalStatus Delete(std::int64_t id);
 

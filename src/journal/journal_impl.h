@@ -37,7 +37,7 @@ struct Journal::Impl {
   };
   static Search SearchFor(std::u16string_view text);
 
-  Reading WholeReading(ReadingSummary row);
+  RecordedReading WholeReading(ReadingSummary row);
   std::int64_t InsertReading(std::string_view uid, RecordTime recorded_at, std::string_view recorded_local,
                              std::string_view question, std::string_view summary, std::string_view note,
                              const std::array<std::string, kFieldCount>& fields, std::string_view analysis_json);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "journal/journal.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 #include "journal_fixture.h"
 
 namespace qelvora {
@@ -212,27 +212,6 @@ TEST(JournalPath, FreePathBesideTakesNoFileOfAnyJournal) {
   testing_support::WriteFile(folder / "journal-3.sqlite3-wal", "x");
   testing_support::WriteFile(folder / "journal-4.sqlite3-shm", "x");
   EXPECT_EQ(FreeJournalPathBeside(folder / "journal.sqlite3"), folder / "journal-5.sqlite3");
-}
-
-TEST(JournalText, Utf16AndUtf8ConvertBothWays) {
-  struct Case {
-    std::u16string utf16;
-    std::string utf8;
-  };
-  const Case cases[] = {
-      {u"", ""},
-      {u"Text13 = 2024", "Text13 = 2024"},
-      {u"乾為天 → 天風姤", "\xE4\xB9\xBE\xE7\x82\xBA\xE5\xA4\xA9 \xE2\x86\x92 \xE5\xA4\xA9\xE9\xA2\xA8\xE5\xA7\xA4"},
-      {u"𠀋", "\xF0\xA0\x80\x8B"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf8FromUtf16(c.utf16), c.utf8);
-    EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16);
-  }
-  EXPECT_EQ(Utf8FromUtf16(std::u16string(1, u'\xD800') + u"a"), "\xEF\xBF\xBD" "a");  // a lone surrogate
-  EXPECT_EQ(Utf16FromUtf8("\xC0\xAF" "a"), u"\uFFFD\uFFFDa");                         // an overlong form
-  EXPECT_EQ(Utf16FromUtf8("\xE4\xB9"), u"\uFFFD\uFFFD");                             // cut short
 }
 
 TEST(JournalText, SummaryJoinsPrimaryAndChanged) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "journal/journal.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 #include "journal_fixture.h"
 
 namespace qelvora {
@@ -30,7 +30,7 @@ const Entry kEntries[] = {
 };
 
 std::string AsciiLowered(std::u16string text) {
-  std::string out = Utf8FromUtf16(text);
+  std::string out = ToUtf8(text);
   std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   return out;
 }
