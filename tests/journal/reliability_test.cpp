@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -288,6 +290,85 @@ TEST(JournalReliability, FullDiskGivesAMessageAndLosesNothing) {
   EXPECT_TRUE(journal.CheckIntegrity().value());
   EXPECT_EQ(journal.Count().value(), static_cast<std::int64_t>(confirmed.size()));
   for (const std::string& uid : confirmed) EXPECT_TRUE(journal.GetByUid(uid)) << uid;
+}
+
+// What the child of RealFullDiskGivesAMessageAndLosesNothing found, one number a line.
+struct FullDiskReport {
+  int failure_kind = -1;       // the JournalError of the recording that did not fit
+  long confirmed = 0;          // recordings confirmed before it
+  long found_after = -1;       // readings the journal holds when opened again, on the full disk
+  long confirmed_found = -1;   // of them, the confirmed ones
+  int sound = -1;              // 1 when SQLite finds the file sound
+};
+
+// Runs in a child process with a mount namespace of its own, so that a
+// small file system can be mounted without touching the machine's.
+FullDiskReport RecordUntilTheDiskIsFull(const fs::path& mount_point) {
+  FullDiskReport report;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    return report;
+  }
+  const fs::path file = mount_point / "journal.sqlite3";
+  std::vector<std::string> confirmed;
+  {
+    auto journal = Journal::Open(file);
+    if (!journal) return report;
+    for (int n = 0; n < 100000; ++n) {
+      NewReading reading = SampleReading(n, u"搬家吉凶" + std::u16string(200, u'問'));
+      auto recorded = journal->Record(reading);
+      if (!recorded) {
+        report.failure_kind = static_cast<int>(recorded.error().kind);
+        break;
+      }
+      confirmed.push_back(recorded->row.uid);
+    }
+  }
+  report.confirmed = static_cast<long>(confirmed.size());
+  auto journal = Journal::Open(file);
+  if (!journal) return report;
+  report.found_after = static_cast<long>(journal->Count().value_or(-1));
+  report.confirmed_found = static_cast<long>(
+      std::count_if(confirmed.begin(), confirmed.end(), [&](const std::string& uid) { return journal->GetByUid(uid).has_value(); }));
+  report.sound = journal->CheckIntegrity().value_or(false) ? 1 : 0;
+  return report;
+}
+
+TEST(JournalReliability, RealFullDiskGivesAMessageAndLosesNothing) {
+  TempFolder folder;
+  const fs::path mount_point = folder.Path() / "small-disk";
+  fs::create_directories(mount_point);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    const FullDiskReport report = RecordUntilTheDiskIsFull(mount_point);
+    const std::string text = std::to_string(report.failure_kind) + ' ' + std::to_string(report.confirmed) + ' ' +
+                             std::to_string(report.found_after) + ' ' + std::to_string(report.confirmed_found) + ' ' +
+                             std::to_string(report.sound);
+    [[maybe_unused]] const auto written = ::write(fds[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text(256, '\0');
+  const auto got = ::read(fds[0], text.data(), text.size());
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_GT(got, 0);
+  text.resize(static_cast<std::size_t>(got));
+  std::istringstream in(text);
+  FullDiskReport report;
+  in >> report.failure_kind >> report.confirmed >> report.found_after >> report.confirmed_found >> report.sound;
+  if (report.failure_kind == -1 && report.confirmed == 0) GTEST_SKIP() << "cannot mount a small file system here";
+
+  EXPECT_EQ(report.failure_kind, static_cast<int>(JournalError::DiskFull));
+  EXPECT_GT(report.confirmed, 5);
+  EXPECT_EQ(report.found_after, report.confirmed);
+  EXPECT_EQ(report.confirmed_found, report.confirmed);
+  EXPECT_EQ(report.sound, 1);
 }
 
 // Lets file permissions bind this thread even when it runs as root, for as
