@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/journal_recording.h"
+#include "app/journal_session.h"
 #include "app/main_window.h"
 #include "casting/cast_commands.h"
 #include "common/memory_worksheet.h"
@@ -332,6 +333,45 @@ TEST(JournalForWindow, ADamagedFileIsKeptAndANewJournalOfferedBesideIt) {
   asked.clear();
   EXPECT_TRUE(OpenJournalForWindow(journal->Path(), ask(false), tell));
   EXPECT_TRUE(asked.empty());
+}
+
+TEST(JournalSession, RecordsAndShowsThroughOneJournalOpenedAtFirstUse) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  WriteFile(file, "這不是占例簿\n");
+  MemoryWorksheet sheet;
+  sheet.SetText(Field::Text13, u"2024");
+  JournalSession session(sheet, nullptr, file, [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+  std::deque<bool> answers{false, true};
+  std::vector<QString> told;
+  session.SetDialogs(
+      [&](const QString&) {
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+      },
+      [&](const QString& message) { told.push_back(message); });
+  EXPECT_EQ(session.OpenJournal(), nullptr);
+
+  EXPECT_FALSE(session.RecordCurrent(QStringLiteral("搬家吉凶")));  // no, not beside it
+  EXPECT_TRUE(session.RecordCurrent(QStringLiteral("搬家吉凶")));   // yes
+  ASSERT_NE(session.OpenJournal(), nullptr);
+  EXPECT_EQ(session.OpenJournal()->Path(), folder / "journal-2.sqlite3");
+  EXPECT_EQ(FileBytes(file), "這不是占例簿\n");
+
+  JournalWindow* window = session.ShowWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  sheet.SetText(Field::Text13, u"2025");
+  EXPECT_TRUE(session.RecordCurrent(QString()));
+  EXPECT_EQ(window->Model().rowCount(), 2);  // the open window follows
+  EXPECT_EQ(session.ShowWindow(), window);
+  const auto rows = session.OpenJournal()->List({});
+  ASSERT_EQ(rows.value().size(), 2u);
+  EXPECT_EQ(session.OpenJournal()->Get(rows.value()[1].id).value().fields[IndexOf(Field::Text13)], u"2024");
+  EXPECT_EQ(rows.value()[0].recorded_local, u"2024-03-05 14:07:09");
+  EXPECT_TRUE(told.empty());
 }
 
 TEST(JournalForWindow, DefaultFileFollowsTheEnvironment) {

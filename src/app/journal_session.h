@@ -1,0 +1,64 @@
+#pragma once
+
+// The journal as the companion window reaches it: 記入占例 and 占例簿 each
+// become one call, and the journal is opened at the first of them.
+//
+//   recordRequested() -> session.RecordCurrent(question line's text)
+//   journalRequested() -> session.ShowWindow()
+//
+// A file at the journal's path that is no journal or is damaged is kept; the
+// user is told and may start a new journal beside it (OpenJournalForWindow).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/journal_recording.h"
+#include "app/journal_window.h"
+
+namespace qelvora {
+
+class JournalSession : public QObject {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<QDateTime()>;
+
+  // Over the worksheet `sheet`, with message boxes over `parent`; the journal
+  // at `file`, or at DefaultJournalFile() when it is empty. Without a clock,
+  // recordings take the system's.
+  JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file = {}, Clock clock = {});
+  ~JournalSession() override;
+
+  // Records the reading the worksheet shows with `question`; false, after
+  // telling the user why, when it could not be recorded.
+  bool RecordCurrent(const QString& question);
+  // Shows the journal window, raised if it is open; none when no journal could be opened.
+  JournalWindow* ShowWindow();
+
+  // Asks and tells through these instead of message boxes.
+  void SetDialogs(AskYesNo ask, Tell tell) {
+    ask_ = std::move(ask);
+    tell_ = std::move(tell);
+  }
+
+  // The open journal; none before the first use or when none could be opened.
+  Journal* OpenJournal() { return journal_ ? &*journal_ : nullptr; }
+
+ private:
+  Journal* Ensure();
+
+  Worksheet& sheet_;
+  QWidget* parent_;
+  std::filesystem::path file_;
+  Clock clock_;
+  AskYesNo ask_;
+  Tell tell_;
+  std::optional<Journal> journal_;
+  QPointer<JournalWindow> window_;
+};
+
+}  // namespace qelvora
