@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 #include <fstream>
@@ -48,6 +49,7 @@ constexpr std::u16string_view kQuestionLabel = u"所問之事：";
 constexpr std::u16string_view kRecordedLabel = u"記入時間：";
 constexpr std::u16string_view kNoteLabel = u"應驗：";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
+constexpr int kCountPause = 150;  // milliseconds
 constexpr std::u16string_view kCsvFilter = u"CSV (*.csv)";
 constexpr std::u16string_view kJsonLinesFilter = u"JSON Lines (*.jsonl)";
 
@@ -193,7 +195,8 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
       note_(new QPlainTextEdit(this)),
       save_note_(new QPushButton(Q(kSaveNote), this)),
       load_(new QPushButton(Q(kLoad), this)),
-      delete_(new QPushButton(Q(kDelete), this)) {
+      delete_(new QPushButton(Q(kDelete), this)),
+      count_later_(new QTimer(this)) {
   setWindowTitle(Q(kWindowTitle));
   search_->setObjectName(QStringLiteral("search"));
   search_->setPlaceholderText(Q(kSearchPrompt));
@@ -248,9 +251,14 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
   layout->addLayout(bottom);
   resize(900, 560);
 
+  // Counting a common phrase in a large journal takes longer than its first
+  // page, so it does not hold up the next key.
+  count_later_->setSingleShot(true);
+  count_later_->setInterval(kCountPause);
+  connect(count_later_, &QTimer::timeout, this, &JournalWindow::ShowCount);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_->SetSearch(text);
-    ShowCount();
+    count_later_->start();
   });
   connect(model_, &JournalModel::failed, this, [this](const QString& message) { dialogs_->Tell(message); });
   connect(model_, &QAbstractItemModel::modelReset, this, &JournalWindow::ShowChosen);

@@ -7,7 +7,8 @@
 //
 //   a key in the search line -> JournalModel::SetSearch -> the first page of
 //     Journal::Search; scrolling down fetches the next page (fetchMore), so
-//     the list never holds more rows than were shown.
+//     the list never holds more rows than were shown. How many there are in
+//     all is counted once the typing pauses.
 //   choosing a row -> Journal::Get -> the reading pane and the note.
 //   a button -> the journal (SetNote, Delete, Export, Import) or the
 //     worksheet (LoadIntoWorksheet) -> the list is read again.
@@ -31,6 +32,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace qelvora {
 
@@ -130,6 +132,7 @@ class JournalWindow : public QWidget {
   QPushButton* save_note_;
   QPushButton* load_;
   QPushButton* delete_;
+  QTimer* count_later_;  // the count waits for a pause in the typing
 };
 
 }  // namespace qelvora

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -35,7 +36,9 @@ struct ExportRow {
 // RFC 4180: a value holding a comma, a quote or a line end goes between
 // quotes, each quote in it doubled.
 void AppendCsvValue(std::string& line, std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool plain = std::none_of(value.begin(), value.end(),
+                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (plain) {
     line += value;
     return;
   }

@@ -206,8 +206,9 @@ std::optional<std::size_t> ReadJsonString(std::string_view text, std::size_t at,
     return value;
   };
   for (std::size_t i = at + 1; i < text.size();) {
-    const std::size_t plain = text.find_first_of("\"\\", i);
-    if (plain == std::string_view::npos) return std::nullopt;
+    std::size_t plain = i;  // a plain loop: find_first_of looks each byte up in its set
+    while (plain < text.size() && text[plain] != '"' && text[plain] != '\\') ++plain;
+    if (plain == text.size()) return std::nullopt;
     out.append(text.substr(i, plain - i));
     if (text[plain] == '"') return plain + 1;
     if (plain + 1 >= text.size()) return std::nullopt;
@@ -255,12 +256,20 @@ void ReadFieldsJson(std::string_view json, std::array<std::string, kFieldCount>&
   const auto by_hand = [&]() -> bool {
     if (json.size() < 2 || json.front() != '{' || json.back() != '}') return false;
     std::string name, text;
+    std::size_t expected = 0;
     for (std::size_t at = 1; at < json.size() - 1;) {
       auto after_name = ReadJsonString(json, at, name);
       if (!after_name || *after_name >= json.size() || json[*after_name] != ':') return false;
       auto after_text = ReadJsonString(json, *after_name + 1, text);
       if (!after_text) return false;
-      if (const auto known = kIndex.find(name); known != kIndex.end()) fields[known->second] = std::move(text);
+      // The journal writes the fields in the order of Field.
+      const auto& names = FieldNamesUtf8();
+      if (expected < kFieldCount && name == names[expected]) {
+        fields[expected++].swap(text);
+      } else if (const auto known = kIndex.find(name); known != kIndex.end()) {
+        fields[known->second].swap(text);
+        expected = known->second + 1;
+      }
       at = *after_text;
       if (json[at] == ',') ++at;
       else if (at != json.size() - 1) return false;

@@ -167,7 +167,9 @@ TEST_F(JournalWindowTest, SearchesAsTheUserTypesInQuestionsAndNotes) {
       {QStringLiteral("搬家吉凶")},                              // 搬家吉
   };
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(Child<QLabel>("count")->text(), QStringLiteral("共 1 則"));
+  auto* count = Child<QLabel>("count");
+  EXPECT_EQ(count->text(), QStringLiteral("共 4 則"));  // counted once the typing pauses
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count->text() == QStringLiteral("共 1 則"); }, 2000)) << count->text().toStdString();
 
   search->clear();
   Type(search, QStringLiteral("家"));
