@@ -144,7 +144,12 @@ std::optional<Journal> OpenJournalForWindow(const std::filesystem::path& file, c
     tell(Q(failure.message));
     return std::nullopt;
   }
-  const std::filesystem::path beside = FreeJournalPathBeside(file);
+  return OfferJournalBeside(file, failure, ask, tell);
+}
+
+std::optional<Journal> OfferJournalBeside(const std::filesystem::path& taken, const JournalFailure& failure,
+                                          const AskYesNo& ask, const Tell& tell) {
+  const std::filesystem::path beside = FreeJournalPathBeside(taken);
   const QString question = Q(failure.message) + QStringLiteral("\n") + Q(kStartBeside) +
                            QString::fromStdU16String(beside.u16string()) + Q(kStartBesideClose);
   if (!ask(question)) return std::nullopt;

@@ -60,6 +60,12 @@ using Tell = std::function<void(const QString& message)>;
 // no journal could be opened (the user has been told why) or the user said no.
 std::optional<Journal> OpenJournalForWindow(const std::filesystem::path& file, const AskYesNo& ask, const Tell& tell);
 
+// Tells the user what is wrong with `taken` and asks whether to start a new
+// journal beside it, which is then opened; none when the user says no or it
+// cannot be opened (the user has been told why). `taken` is left as it is.
+std::optional<Journal> OfferJournalBeside(const std::filesystem::path& taken, const JournalFailure& failure,
+                                          const AskYesNo& ask, const Tell& tell);
+
 // Message boxes over `parent` with the program's title.
 AskYesNo AskWithBox(QWidget* parent);
 Tell TellWithBox(QWidget* parent);

@@ -7,13 +7,15 @@
 //   journalRequested() -> session.ShowWindow()
 //
 // A file at the journal's path that is no journal or is damaged is kept; the
-// user is told and may start a new journal beside it (OpenJournalForWindow).
+// user is told and may start a new journal beside it (OpenJournalForWindow),
+// also when the damage shows only after the journal was opened.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/journal_recording.h"
@@ -39,17 +41,22 @@ class JournalSession : public QObject {
   // Shows the journal window, raised if it is open; none when no journal could be opened.
   JournalWindow* ShowWindow();
 
-  // Asks and tells through these instead of message boxes.
-  void SetDialogs(AskYesNo ask, Tell tell) {
+  // Asks and tells through these instead of message boxes, and gives the
+  // journal window the dialogs `window_dialogs` makes.
+  void SetDialogs(AskYesNo ask, Tell tell, std::function<std::unique_ptr<JournalDialogs>()> window_dialogs = {}) {
     ask_ = std::move(ask);
     tell_ = std::move(tell);
+    window_dialogs_ = std::move(window_dialogs);
   }
 
   // The open journal; none before the first use or when none could be opened.
-  Journal* OpenJournal() { return journal_ ? &*journal_ : nullptr; }
+  Journal* OpenJournal() { return journal_.get(); }
 
  private:
   Journal* Ensure();
+  // After `failure` showed the open journal damaged: offers a new one beside
+  // it and moves over to it, window and all; true when it did.
+  bool MoveBesideDamaged(const JournalFailure& failure);
 
   Worksheet& sheet_;
   QWidget* parent_;
@@ -57,7 +64,8 @@ class JournalSession : public QObject {
   Clock clock_;
   AskYesNo ask_;
   Tell tell_;
-  std::optional<Journal> journal_;
+  std::function<std::unique_ptr<JournalDialogs>()> window_dialogs_;
+  std::unique_ptr<Journal> journal_;
   QPointer<JournalWindow> window_;
 };
 

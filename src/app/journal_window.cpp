@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,15 +110,13 @@ class BoxDialogs : public JournalDialogs {
 
 std::unique_ptr<JournalDialogs> WindowDialogs(QWidget* parent) { return std::make_unique<BoxDialogs>(parent); }
 
-JournalModel::JournalModel(Journal& journal, QObject* parent) : QAbstractTableModel(parent), journal_(journal) {
-  Reload();
-}
+JournalModel::JournalModel(Journal& journal, QObject* parent) : QAbstractTableModel(parent), journal_(journal) {}
 
 std::vector<ReadingSummary> JournalModel::FetchPage(std::int64_t offset) {
   auto page = journal_.Search(search_.toStdU16String(), {offset, kPageSize});
   if (!page) {
     complete_ = true;
-    emit failed(Q(page.error().message));
+    emit failed(page.error());
     return {};
   }
   std::vector<ReadingSummary> rows = std::move(page).value();
@@ -260,7 +259,7 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
     model_->SetSearch(text);
     count_later_->start();
   });
-  connect(model_, &JournalModel::failed, this, [this](const QString& message) { dialogs_->Tell(message); });
+  connect(model_, &JournalModel::failed, this, &JournalWindow::Fail);
   connect(model_, &QAbstractItemModel::modelReset, this, &JournalWindow::ShowChosen);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &JournalWindow::ShowChosen);
   connect(save_note_, &QPushButton::clicked, this, &JournalWindow::SaveNote);
@@ -269,8 +268,14 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
   connect(export_all, &QPushButton::clicked, this, [this] { Export(false); });
   connect(export_found, &QPushButton::clicked, this, [this] { Export(true); });
   connect(import, &QPushButton::clicked, this, &JournalWindow::Import);
-  ShowCount();
   ShowChosen();
+}
+
+void JournalWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (read_) return;
+  read_ = true;
+  Refresh();
 }
 
 JournalWindow::~JournalWindow() = default;
@@ -283,7 +288,13 @@ std::optional<std::int64_t> JournalWindow::ChosenId() const {
   return row->id;
 }
 
-void JournalWindow::Fail(const JournalFailure& failure) { dialogs_->Tell(Q(failure.message)); }
+void JournalWindow::Fail(const JournalFailure& failure) {
+  if (failure.kind == JournalError::Damaged && isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::damaged))) {
+    emit damaged(failure);
+    return;
+  }
+  dialogs_->Tell(Q(failure.message));
+}
 
 void JournalWindow::ShowCount() {
   auto count = journal_.CountMatching(model_->SearchText().toStdU16String());

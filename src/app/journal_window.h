@@ -44,6 +44,7 @@ class JournalModel : public QAbstractTableModel {
   static constexpr int kPageSize = 100;
   enum Column { Date, Question, Hexagrams, kColumnCount };
 
+  // Empty until the first SetSearch or Reload.
   explicit JournalModel(Journal& journal, QObject* parent = nullptr);
 
   // Shows the readings whose question or note holds `text` (all for an empty
@@ -63,7 +64,7 @@ class JournalModel : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
 
  signals:
-  void failed(const QString& message);
+  void failed(const qelvora::JournalFailure& failure);
 
  private:
   std::vector<ReadingSummary> FetchPage(std::int64_t offset);
@@ -71,7 +72,7 @@ class JournalModel : public QAbstractTableModel {
   Journal& journal_;
   QString search_;
   std::vector<ReadingSummary> rows_;
-  bool complete_ = false;  // the last page has been fetched
+  bool complete_ = true;  // the last page has been fetched
 };
 
 // What the journal window asks the user; the window's own boxes and file
@@ -114,6 +115,14 @@ class JournalWindow : public QWidget {
  signals:
   // A reading went back into the worksheet.
   void loaded(std::int64_t id);
+  // The journal turned out damaged after it was opened; the window has said
+  // nothing yet, so that its owner can offer a new journal beside it.
+  void damaged(const qelvora::JournalFailure& failure);
+
+ protected:
+  // The journal is first read when the window is first shown, so that whoever
+  // made it has connected to its signals by then.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ShowChosen();
@@ -133,6 +142,7 @@ class JournalWindow : public QWidget {
   QPushButton* load_;
   QPushButton* delete_;
   QTimer* count_later_;  // the count waits for a pause in the typing
+  bool read_ = false;    // the journal has been read since the window was made
 };
 
 }  // namespace qelvora

@@ -376,6 +376,54 @@ TEST(JournalSession, RecordsAndShowsThroughOneJournalOpenedAtFirstUse) {
   EXPECT_TRUE(told.empty());
 }
 
+TEST(JournalSession, DamageFoundInTheWindowOffersANewJournalBeside) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  {
+    Journal journal = OpenOrFail(file);
+    for (int n = 0; n < 300; ++n) {
+      ASSERT_TRUE(journal.Record(SampleReading(n, u"問事 " + FromUtf8Lenient(std::to_string(n)))));
+    }
+  }
+  // The page that holds the newest reading garbled: the list's first page needs it, opening does not.
+  std::string whole = FileBytes(file);
+  const std::size_t at = whole.find("問事 299");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t page = at / 4096 * 4096;
+  whole.replace(page, 4096, std::string(4096, '\x33'));
+  WriteFile(file, whole);
+  const std::string bytes = FileBytes(file);
+  ASSERT_TRUE(Journal::Open(file)) << "the damage should show only after opening";
+
+  MemoryWorksheet sheet;
+  JournalSession session(sheet, nullptr, file);
+  std::vector<QString> asked, told;
+  Answers window_answers;
+  session.SetDialogs(
+      [&](const QString& question) {
+        asked.push_back(question);
+        return true;
+      },
+      [&](const QString& message) { told.push_back(message); },
+      [&] { return std::make_unique<AnsweringDialogs>(window_answers); });
+
+  JournalWindow* window = session.ShowWindow();
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  ASSERT_EQ(asked.size(), 1u) << "told: " << (told.empty() ? std::string() : told[0].toStdString());
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("已損毀，檔案未作任何更動")));
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("要在同一資料夾另開新的占例簿")));
+  ASSERT_NE(session.OpenJournal(), nullptr);
+  EXPECT_EQ(session.OpenJournal()->Path(), folder / "journal-2.sqlite3");
+  JournalWindow* fresh = session.ShowWindow();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Model().rowCount(), 0);
+  EXPECT_TRUE(session.RecordCurrent(QStringLiteral("搬家吉凶")));
+  EXPECT_EQ(fresh->Model().rowCount(), 1);
+  EXPECT_EQ(FileBytes(file), bytes);
+  EXPECT_TRUE(window_answers.told.empty());
+}
+
 TEST(JournalForWindow, DefaultFileFollowsTheEnvironment) {
   const QByteArray before = qgetenv("QELVORA_JOURNAL");
   qputenv("QELVORA_JOURNAL", "/tmp/mine.sqlite3");
