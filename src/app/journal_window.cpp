@@ -278,7 +278,12 @@ void JournalWindow::showEvent(QShowEvent* event) {
   Refresh();
 }
 
-JournalWindow::~JournalWindow() = default;
+// The list and its model go with the QWidget below this class; nothing they
+// signal on the way may reach this part of the window.
+JournalWindow::~JournalWindow() {
+  disconnect(list_->selectionModel(), nullptr, this, nullptr);
+  disconnect(model_, nullptr, this, nullptr);
+}
 
 std::optional<std::int64_t> JournalWindow::ChosenId() const {
   const QModelIndexList rows = list_->selectionModel()->selectedRows();
