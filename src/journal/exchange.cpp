@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,7 @@
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
@@ -27,14 +28,17 @@ constexpr std::array<std::string_view, 7> kRowColumns{"id",       "uid",     "re
 struct ExportRow {
   std::int64_t id = 0;
   std::array<std::string, 6> texts;  // uid, recorded_at, recorded_local, question, summary, note
-  std::array<std::string, kFieldCount> fields;
+  std::array<std::string, kFieldCount> fields;  // for CSV
+  std::string fields_json;                      // for JSON Lines
   std::string analysis_json;
 };
 
 // RFC 4180: a value holding a comma, a quote or a line end goes between
 // quotes, each quote in it doubled.
 void AppendCsvValue(std::string& line, std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool plain = std::none_of(value.begin(), value.end(),
+                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (plain) {
     line += value;
     return;
   }
@@ -70,16 +74,55 @@ std::string CsvLine(const ExportRow& row) {
   return line;
 }
 
-std::string JsonLine(const ExportRow& row, const std::array<std::string, kFieldCount>& field_names) {
-  Json object;
-  object["id"] = row.id;  // this file's row id, for reference; an import gives its own
-  for (std::size_t i = 0; i < row.texts.size(); ++i) object[std::string(kRowColumns[i + 1])] = row.texts[i];
-  Json fields = Json::object();
-  for (std::size_t i = 0; i < kFieldCount; ++i) fields[field_names[i]] = row.fields[i];
-  object["fields"] = std::move(fields);
-  Json analysis = row.analysis_json.empty() ? Json() : Json::parse(row.analysis_json, nullptr, false);
-  object["analysis"] = analysis.is_discarded() ? Json(row.analysis_json) : std::move(analysis);
-  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}  // namespace
+
+// Quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+      }
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+namespace {
+
+// Written by hand rather than through a JSON document: an export of a large
+// journal spends most of its time here. The texts are UTF-8 as the journal
+// took them in, and the analysis is JSON text it checked on the way in; a
+// line end in it can only be a blank between its tokens.
+std::string JsonLine(const ExportRow& row) {
+  std::string line = "{\"id\":" + std::to_string(row.id);  // this file's row id, for reference; an import gives its own
+  for (std::size_t i = 0; i < row.texts.size(); ++i) {
+    line += ',';
+    AppendJsonString(line, kRowColumns[i + 1]);
+    line += ':';
+    AppendJsonString(line, row.texts[i]);
+  }
+  line += ",\"fields\":";
+  line += row.fields_json;
+  line += ",\"analysis\":";
+  if (row.analysis_json.empty()) {
+    line += "null";
+  } else {
+    for (char c : row.analysis_json) line += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  line += "}\n";
+  return line;
 }
 
 // A line that is a reading, or why it is not.
@@ -116,7 +159,7 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
   for (std::size_t i = 0; i < kTextMembers.size(); ++i) {
     const auto member = object.find(kTextMembers[i]);
     if (member == object.end()) continue;
-    if (!member->is_string()) return std::u16string(kNotAText) + Utf16FromUtf8(kTextMembers[i]);
+    if (!member->is_string()) return std::u16string(kNotAText) + FromUtf8Lenient(kTextMembers[i]);
     reading.texts[i] = member->get<std::string>();
   }
 
@@ -124,8 +167,8 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
     if (!fields->is_object()) return std::u16string(kNotAText) + u"fields";
     for (const auto& [name, text] : fields->items()) {
       const auto known = std::find(field_names.begin(), field_names.end(), name);
-      if (known == field_names.end()) return std::u16string(kUnknownField) + Utf16FromUtf8(name);
-      if (!text.is_string()) return std::u16string(kNotAText) + Utf16FromUtf8(name);
+      if (known == field_names.end()) return std::u16string(kUnknownField) + FromUtf8Lenient(name);
+      if (!text.is_string()) return std::u16string(kNotAText) + FromUtf8Lenient(name);
       reading.fields[static_cast<std::size_t>(known - field_names.begin())] = text.get<std::string>();
     }
   }
@@ -137,7 +180,7 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
 }
 
 std::u16string BadLineMessage(std::int64_t number, std::u16string_view reason) {
-  return std::u16string(kLineOpen) + Utf16FromUtf8(std::to_string(number)) + std::u16string(kLineIsNoReading) +
+  return std::u16string(kLineOpen) + FromUtf8Lenient(std::to_string(number)) + std::u16string(kLineIsNoReading) +
          std::u16string(reason) + std::u16string(kLineClose);
 }
 
@@ -145,7 +188,7 @@ bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == 
 
 std::array<std::string, kFieldCount> FieldNames() {
   std::array<std::string, kFieldCount> names;
-  for (std::size_t i = 0; i < kFieldCount; ++i) names[i] = Utf8FromUtf16(kFieldTable[i].name);
+  for (std::size_t i = 0; i < kFieldCount; ++i) names[i] = ToUtf8(kFieldTable[i].name);
   return names;
 }
 
@@ -160,9 +203,9 @@ JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat form
     SQLite::Transaction snapshot(impl_->db, SQLite::TransactionBehavior::DEFERRED);
     SQLite::Statement rows(impl_->db, "SELECT " + std::string(kReadingColumns) +
                                           ", (SELECT json FROM reading_analysis WHERE reading_id = reading.id)"
-                                          " FROM reading" +
-                                          search.where + std::string(kNewestFirst));
-    if (!search.where.empty()) rows.bind(1, search.bound);
+                                          ", reading.fields" +
+                                          search.found + search.newest_first);
+    search.Bind(rows);
 
     if (format == ExportFormat::Csv) out << CsvHeader(field_names);
     std::int64_t written = 0;
@@ -173,18 +216,9 @@ JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat form
       row.texts[1] = IsoTime(RecordTime{std::chrono::milliseconds{rows.getColumn(2).getInt64()}});
       for (int i = 3; i < 7; ++i) row.texts[static_cast<std::size_t>(i - 1)] = rows.getColumn(i).getString();
       row.analysis_json = rows.getColumn(7).getString();
-      row.fields.fill({});
-      {
-        StatementUse fields(*impl_->fields_of);
-        fields->bind(1, row.id);
-        while (fields->executeStep()) {
-          const auto known = std::find(field_names.begin(), field_names.end(), fields->getColumn(0).getString());
-          if (known != field_names.end()) {
-            row.fields[static_cast<std::size_t>(known - field_names.begin())] = fields->getColumn(1).getString();
-          }
-        }
-      }
-      const std::string line = format == ExportFormat::Csv ? CsvLine(row) : JsonLine(row, field_names);
+      row.fields_json = rows.getColumn(8).getString();
+      if (format == ExportFormat::Csv) ReadFieldsJson(row.fields_json, row.fields);
+      const std::string line = format == ExportFormat::Csv ? CsvLine(row) : JsonLine(row);
       out.write(line.data(), static_cast<std::streamsize>(line.size()));
       if (!out) break;
       ++written;

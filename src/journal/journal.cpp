@@ -10,13 +10,16 @@
 #include <fstream>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <limits>
+#include <map>
 #include <random>
+#include <set>
 #include <system_error>
 
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
@@ -24,6 +27,48 @@ namespace {
 
 // "QELV" in the file's header, so that another program's SQLite database is never taken for a journal.
 constexpr int kApplicationId = 0x51454C56;
+
+std::string AsciiLowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The code points of UTF-8 text.
+std::u32string CodePoints(std::string_view utf8) {
+  const std::u16string text = FromUtf8Lenient(utf8);
+  std::u32string points;
+  points.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    points += c;
+  }
+  return points;
+}
+
+// A search term: six hex digits for each of its characters, so that every
+// character, Chinese, Latin or punctuation, makes a plain ASCII word for
+// FTS5's ascii tokenizer, and a pair never reads as a single.
+std::string GramToken(std::u32string_view characters) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string token;
+  for (char32_t c : characters) {
+    for (int shift = 20; shift >= 0; shift -= 4) token += kHex[(c >> shift) & 0xF];
+  }
+  return token;
+}
+
+void AddGrams(std::string_view text, std::set<std::string>& grams) {
+  const std::u32string points = CodePoints(AsciiLowered(std::string(text)));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    grams.insert(GramToken(std::u32string_view(points).substr(i, 1)));
+    if (i + 1 < points.size()) grams.insert(GramToken(std::u32string_view(points).substr(i, 2)));
+  }
+}
 
 // Each entry takes the schema one version further: entry 0 makes version 1.
 // A migration runs in one transaction with the bump of user_version.
@@ -68,25 +113,180 @@ constexpr std::array<std::string_view, kJournalSchemaVersion> kMigrations{{
         INSERT INTO reading_search (rowid, question, note) VALUES (new.id, new.question, new.note);
       END;
     )sql",
+    // The trigram index finds nothing shorter than three characters, and
+    // the newest of many readings found can only be told after sorting them
+    // all. Instead every character and pair of neighbours is indexed (see
+    // SearchGrams) under the reading's place in the list, sort_key, so that
+    // the index itself yields the newest first. FillSortKeys does the rest.
+    R"sql(
+      DROP TRIGGER reading_search_insert;
+      DROP TRIGGER reading_search_delete;
+      DROP TRIGGER reading_search_update;
+      DROP TABLE reading_search;
+      DROP INDEX reading_newest;
+      ALTER TABLE reading ADD COLUMN sort_key INTEGER;  -- recorded_at * 16384 + the order of recording within its millisecond
+      CREATE VIRTUAL TABLE reading_grams USING fts5 (grams, content = '', detail = none, tokenize = 'ascii');
+      -- The worksheet's fields move into the reading itself, as one JSON object
+      -- by control name: a reading is read and written whole, and a row per
+      -- field made an export of many readings slow.
+      ALTER TABLE reading ADD COLUMN fields TEXT NOT NULL DEFAULT '{}';
+      UPDATE reading SET fields = (SELECT json_group_object(name, text) FROM reading_field WHERE reading_id = reading.id)
+        WHERE id IN (SELECT reading_id FROM reading_field);
+      DROP TABLE reading_field;
+    )sql",
 }};
+
+// Gives the readings recorded before sort_key existed their keys, in the
+// order of the list then, and their terms to reading_grams.
+void FillSortKeys(SQLite::Database& db) {
+  SQLite::Statement rows(db, "SELECT id, recorded_at, question, note FROM reading ORDER BY recorded_at, id");
+  SQLite::Statement update(db, "UPDATE reading SET sort_key = ? WHERE id = ?");
+  SQLite::Statement insert(db, "INSERT INTO reading_grams (rowid, grams) VALUES (?, ?)");
+  std::int64_t previous_key = std::numeric_limits<std::int64_t>::min();
+  while (rows.executeStep()) {
+    const std::int64_t key = std::max(rows.getColumn(1).getInt64() * kKeysPerMillisecond, previous_key + 1);
+    previous_key = key;
+    update.bind(1, key);
+    update.bind(2, rows.getColumn(0).getInt64());
+    update.exec();
+    update.reset();
+    insert.bind(1, key);
+    insert.bind(2, SearchGrams(rows.getColumn(2).getString(), rows.getColumn(3).getString()));
+    insert.exec();
+    insert.reset();
+  }
+  db.exec("CREATE UNIQUE INDEX reading_order ON reading (sort_key)");
+}
+
+// Work a migration does beyond its SQL, by the version it makes; none for most.
+using MigrationStep = void (*)(SQLite::Database&);
+constexpr std::array<MigrationStep, kJournalSchemaVersion> kMigrationSteps{{nullptr, &FillSortKeys}};
 static_assert(kApplicationId == 1363496022);
 
-// The control names as UTF-8, in the order of Field.
+}  // namespace
+
 const std::array<std::string, kFieldCount>& FieldNamesUtf8() {
   static const std::array<std::string, kFieldCount> names = [] {
     std::array<std::string, kFieldCount> out;
-    for (std::size_t i = 0; i < kFieldCount; ++i) out[i] = Utf8FromUtf16(kFieldTable[i].name);
+    for (std::size_t i = 0; i < kFieldCount; ++i) out[i] = ToUtf8(kFieldTable[i].name);
     return out;
   }();
   return names;
 }
 
-std::optional<std::size_t> FieldIndexOf(std::string_view name) {
+std::string FieldsJson(const std::array<std::string, kFieldCount>& fields) {
   const auto& names = FieldNamesUtf8();
-  const auto found = std::find(names.begin(), names.end(), name);
-  if (found == names.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - names.begin());
+  std::string json = "{";
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (i > 0) json += ',';
+    AppendJsonString(json, names[i]);
+    json += ':';
+    AppendJsonString(json, fields[i]);
+  }
+  json += '}';
+  return json;
 }
+
+namespace {
+
+// The JSON string at text[at], a quote, decoded to UTF-8 into `out`; the
+// position after its closing quote, or none when it is no JSON string.
+std::optional<std::size_t> ReadJsonString(std::string_view text, std::size_t at, std::string& out) {
+  out.clear();
+  if (at >= text.size() || text[at] != '"') return std::nullopt;
+  const auto hex4 = [&](std::size_t from) -> std::optional<char32_t> {
+    if (from + 4 > text.size()) return std::nullopt;
+    char32_t value = 0;
+    for (std::size_t k = from; k < from + 4; ++k) {
+      const char c = text[k];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<char32_t>(digit);
+    }
+    return value;
+  };
+  for (std::size_t i = at + 1; i < text.size();) {
+    std::size_t plain = i;  // a plain loop: find_first_of looks each byte up in its set
+    while (plain < text.size() && text[plain] != '"' && text[plain] != '\\') ++plain;
+    if (plain == text.size()) return std::nullopt;
+    out.append(text.substr(i, plain - i));
+    if (text[plain] == '"') return plain + 1;
+    if (plain + 1 >= text.size()) return std::nullopt;
+    const char escaped = text[plain + 1];
+    i = plain + 2;
+    switch (escaped) {
+      case '"': case '\\': case '/': out += escaped; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        auto unit = hex4(i);
+        if (!unit) return std::nullopt;
+        i += 4;
+        std::u16string units(1, static_cast<char16_t>(*unit));
+        if (*unit >= 0xD800 && *unit < 0xDC00 && i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'u') {
+          if (auto low = hex4(i + 2); low && *low >= 0xDC00 && *low < 0xE000) {
+            units += static_cast<char16_t>(*low);
+            i += 6;
+          }
+        }
+        AppendUtf8(out, units);
+        break;
+      }
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The object is read by hand, as the journal writes it ({"name":"text",...}
+// without blanks) but with any JSON escape; anything else goes through the
+// JSON library. An export of many readings reads one for each.
+void ReadFieldsJson(std::string_view json, std::array<std::string, kFieldCount>& fields) {
+  static const std::map<std::string, std::size_t, std::less<>> kIndex = [] {
+    std::map<std::string, std::size_t, std::less<>> index;
+    for (std::size_t i = 0; i < kFieldCount; ++i) index.emplace(FieldNamesUtf8()[i], i);
+    return index;
+  }();
+  for (std::string& text : fields) text.clear();
+  const auto by_hand = [&]() -> bool {
+    if (json.size() < 2 || json.front() != '{' || json.back() != '}') return false;
+    std::string name, text;
+    std::size_t expected = 0;
+    for (std::size_t at = 1; at < json.size() - 1;) {
+      auto after_name = ReadJsonString(json, at, name);
+      if (!after_name || *after_name >= json.size() || json[*after_name] != ':') return false;
+      auto after_text = ReadJsonString(json, *after_name + 1, text);
+      if (!after_text) return false;
+      // The journal writes the fields in the order of Field.
+      const auto& names = FieldNamesUtf8();
+      if (expected < kFieldCount && name == names[expected]) {
+        fields[expected++].swap(text);
+      } else if (const auto known = kIndex.find(name); known != kIndex.end()) {
+        fields[known->second].swap(text);
+        expected = known->second + 1;
+      }
+      at = *after_text;
+      if (json[at] == ',') ++at;
+      else if (at != json.size() - 1) return false;
+    }
+    return true;
+  };
+  if (by_hand()) return;
+  for (std::string& text : fields) text.clear();
+  const nlohmann::json object = nlohmann::json::parse(json, nullptr, false);
+  if (!object.is_object()) return;
+  for (const auto& [name, text] : object.items()) {
+    const auto known = kIndex.find(name);
+    if (known != kIndex.end() && text.is_string()) fields[known->second] = text.get<std::string>();
+  }
+}
+
+namespace {
 
 JournalError KindOfFileError(std::error_code error) {
   if (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
@@ -99,7 +299,7 @@ JournalError KindOfFileError(std::error_code error) {
 
 JournalFailure FileFailure(std::error_code error, const fs::path& file) {
   JournalFailure failure = FailureOf(KindOfFileError(error), file);
-  if (failure.kind == JournalError::Io) failure.message += Utf16FromUtf8(error.message());
+  if (failure.kind == JournalError::Io) failure.message += FromUtf8Lenient(error.message());
   return failure;
 }
 
@@ -154,6 +354,7 @@ void Migrate(SQLite::Database& db) {
     // Another program may have migrated while this one waited for the lock.
     if (UserVersion(db) < target) {
       db.exec(std::string(kMigrations[static_cast<std::size_t>(target - 1)]));
+      if (const MigrationStep step = kMigrationSteps[static_cast<std::size_t>(target - 1)]) step(db);
       db.exec("PRAGMA user_version = " + std::to_string(target));
     }
     transaction.commit();
@@ -167,25 +368,25 @@ std::u16string Trimmed(std::u16string_view text) {
   return std::u16string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
-std::size_t CodePointCount(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string AsciiLowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-std::u16string IdText(std::int64_t id) { return Utf16FromUtf8(std::to_string(id)); }
+std::u16string IdText(std::int64_t id) { return FromUtf8Lenient(std::to_string(id)); }
 
 JournalFailure NotFound(std::u16string_view what) {
   return {JournalError::NotFound, std::u16string(kNoSuchReading) + std::u16string(what)};
 }
 
 }  // namespace
+
+std::string SearchGrams(std::string_view question, std::string_view note) {
+  std::set<std::string> grams;
+  AddGrams(question, grams);
+  AddGrams(note, grams);
+  std::string text;
+  for (const std::string& gram : grams) {
+    if (!text.empty()) text += ' ';
+    text += gram;
+  }
+  return text;
+}
 
 JournalFailure FailureOf(JournalError kind, const fs::path& file) {
   const auto named = [&](std::u16string_view close) {
@@ -222,7 +423,7 @@ JournalFailure FailureOfCurrentException(const fs::path& file) noexcept {
       default: break;
     }
     JournalFailure failure = FailureOf(JournalError::Io, file);
-    failure.message += Utf16FromUtf8(e.what());
+    failure.message += FromUtf8Lenient(e.what());
     return failure;
   } catch (const std::bad_alloc&) {
     JournalFailure failure = FailureOf(JournalError::Io, file);
@@ -230,7 +431,7 @@ JournalFailure FailureOfCurrentException(const fs::path& file) noexcept {
     return failure;
   } catch (const std::exception& e) {
     JournalFailure failure = FailureOf(JournalError::Io, file);
-    failure.message += Utf16FromUtf8(e.what());
+    failure.message += FromUtf8Lenient(e.what());
     return failure;
   } catch (...) {
     return FailureOf(JournalError::Io, file);
@@ -299,45 +500,71 @@ void Journal::Impl::PrepareStatements() {
   const std::string columns(kReadingColumns);
   const std::string newest(kNewestFirst);
   insert_reading.emplace(db,
-                         "INSERT INTO reading (uid, recorded_at, recorded_local, question, summary, note)"
-                         " VALUES (?, ?, ?, ?, ?, ?)");
-  insert_field.emplace(db, "INSERT INTO reading_field (reading_id, name, text) VALUES (?, ?, ?)");
+                         "INSERT INTO reading (uid, recorded_at, recorded_local, question, summary, note, sort_key, fields)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  // The next key within the millisecond ?1 starts, so that readings of the
+  // same moment keep the order they were recorded in.
+  next_sort_key.emplace(db,
+                        "SELECT coalesce(max(sort_key) + 1, ?1) FROM reading"
+                        " WHERE sort_key BETWEEN ?1 AND ?1 + " + std::to_string(kKeysPerMillisecond - 1));
   insert_analysis.emplace(db, "INSERT INTO reading_analysis (reading_id, json) VALUES (?, ?)");
   uid_exists.emplace(db, "SELECT 1 FROM reading WHERE uid = ?");
   count.emplace(db, "SELECT count(*) FROM reading");
   list.emplace(db, "SELECT " + columns + " FROM reading" + newest + " LIMIT ? OFFSET ?");
   get_by_id.emplace(db, "SELECT " + columns + " FROM reading WHERE id = ?");
   get_by_uid.emplace(db, "SELECT " + columns + " FROM reading WHERE uid = ?");
-  fields_of.emplace(db, "SELECT name, text FROM reading_field WHERE reading_id = ?");
+  fields_of.emplace(db, "SELECT fields FROM reading WHERE id = ?");
   analysis_of.emplace(db, "SELECT json FROM reading_analysis WHERE reading_id = ?");
   set_note.emplace(db, "UPDATE reading SET note = ? WHERE id = ?");
   delete_reading.emplace(db, "DELETE FROM reading WHERE id = ?");
+  texts_of.emplace(db, "SELECT sort_key, question, note FROM reading WHERE id = ?");
+  insert_grams.emplace(db, "INSERT INTO reading_grams (rowid, grams) VALUES (?, ?)");
+  delete_grams.emplace(db, "INSERT INTO reading_grams (reading_grams, rowid, grams) VALUES ('delete', ?, ?)");
 }
 
-// FTS5's trigram index answers MATCH only for three characters or more, and
-// its LIKE finds nothing for two Chinese characters; one or two characters,
-// the usual length of a Chinese word, are looked up in the readings themselves.
+// A single character is one term of the index, and two characters one
+// pair; a longer text needs every pair it holds, and as the pairs may stand
+// apart in a reading, instr then decides among the readings they find.
 Journal::Impl::Search Journal::Impl::SearchFor(std::u16string_view text) {
-  std::string wanted = Utf8FromUtf16(Trimmed(text));
-  const std::size_t length = CodePointCount(wanted);
-  if (length == 0) return {};
-  if (length >= 3) {
-    std::string phrase = "\"";
-    for (char c : wanted) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
-    phrase += '"';
-    return {" WHERE id IN (SELECT rowid FROM reading_search WHERE reading_search MATCH ?1)", phrase};
+  std::string wanted = AsciiLowered(ToUtf8(Trimmed(text)));
+  const std::u32string points = CodePoints(wanted);
+  if (points.empty()) return {};
+  Search search;
+  search.found = " FROM reading_grams JOIN reading ON reading.sort_key = reading_grams.rowid"
+                 " WHERE reading_grams MATCH ?1";
+  search.newest_first = " ORDER BY reading_grams.rowid DESC";
+  if (points.size() == 1) {
+    search.match = '"' + GramToken(points) + '"';
+    return search;
   }
-  return {" WHERE instr(lower(question), ?1) > 0 OR instr(lower(note), ?1) > 0", AsciiLowered(std::move(wanted))};
+  std::set<std::string> pairs;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) pairs.insert(GramToken(std::u32string_view(points).substr(i, 2)));
+  for (const std::string& pair : pairs) {
+    if (!search.match.empty()) search.match += " AND ";
+    search.match += '"' + pair + '"';
+  }
+  if (points.size() > 2) {
+    search.found += " AND (instr(lower(question), ?2) > 0 OR instr(lower(note), ?2) > 0)";
+    search.verify = true;
+    search.lowered = std::move(wanted);
+  }
+  return search;
+}
+
+void Journal::Impl::Search::Bind(SQLite::Statement& statement) const {
+  if (match.empty()) return;
+  statement.bind(1, match);
+  if (verify) statement.bind(2, lowered);
 }
 
 ReadingSummary SummaryFromRow(const SQLite::Statement& row) {
   return {row.getColumn(0).getInt64(),
           row.getColumn(1).getString(),
           RecordTime{std::chrono::milliseconds{row.getColumn(2).getInt64()}},
-          Utf16FromUtf8(row.getColumn(3).getString()),
-          Utf16FromUtf8(row.getColumn(4).getString()),
-          Utf16FromUtf8(row.getColumn(5).getString()),
-          Utf16FromUtf8(row.getColumn(6).getString())};
+          FromUtf8Lenient(row.getColumn(3).getString()),
+          FromUtf8Lenient(row.getColumn(4).getString()),
+          FromUtf8Lenient(row.getColumn(5).getString()),
+          FromUtf8Lenient(row.getColumn(6).getString())};
 }
 
 RecordedReading Journal::Impl::WholeReading(ReadingSummary row) {
@@ -345,10 +572,10 @@ RecordedReading Journal::Impl::WholeReading(ReadingSummary row) {
   {
     StatementUse fields(*fields_of);
     fields->bind(1, reading.row.id);
-    while (fields->executeStep()) {
-      if (auto index = FieldIndexOf(fields->getColumn(0).getString())) {
-        reading.fields[*index] = Utf16FromUtf8(fields->getColumn(1).getString());
-      }
+    if (fields->executeStep()) {
+      std::array<std::string, kFieldCount> texts;
+      ReadFieldsJson(fields->getColumn(0).getText(), texts);
+      for (std::size_t i = 0; i < kFieldCount; ++i) reading.fields[i] = FromUtf8Lenient(texts[i]);
     }
   }
   StatementUse analysis(*analysis_of);
@@ -362,6 +589,13 @@ std::int64_t Journal::Impl::InsertReading(std::string_view uid, RecordTime recor
                                           std::string_view summary, std::string_view note,
                                           const std::array<std::string, kFieldCount>& fields,
                                           std::string_view analysis_json) {
+  std::int64_t key = 0;
+  {
+    StatementUse next(*next_sort_key);
+    next->bind(1, static_cast<std::int64_t>(recorded_at.time_since_epoch().count()) * kKeysPerMillisecond);
+    next->executeStep();
+    key = next->getColumn(0).getInt64();
+  }
   std::int64_t id = 0;
   {
     StatementUse insert(*insert_reading);
@@ -371,16 +605,16 @@ std::int64_t Journal::Impl::InsertReading(std::string_view uid, RecordTime recor
     insert->bind(4, std::string(question));
     insert->bind(5, std::string(summary));
     insert->bind(6, std::string(note));
+    insert->bind(7, key);
+    insert->bind(8, FieldsJson(fields));
     insert->exec();
     id = db.getLastInsertRowid();
   }
-  const auto& names = FieldNamesUtf8();
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    StatementUse insert(*insert_field);
-    insert->bind(1, id);
-    insert->bindNoCopy(2, names[i]);
-    insert->bindNoCopy(3, fields[i]);
-    insert->exec();
+  {
+    StatementUse grams(*insert_grams);
+    grams->bind(1, key);
+    grams->bind(2, SearchGrams(question, note));
+    grams->exec();
   }
   if (!analysis_json.empty()) {
     StatementUse insert(*insert_analysis);
@@ -429,10 +663,10 @@ JournalResult<RecordedReading> Journal::Record(const NewReading& reading) {
       return Unexpected{FailureOf(JournalError::InvalidInput, impl_->path)};
     }
     std::array<std::string, kFieldCount> fields;
-    for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = Utf8FromUtf16(reading.fields[i]);
+    for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ToUtf8(reading.fields[i]);
     SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
-    const std::int64_t id = impl_->InsertReading(NewUid(), reading.recorded_at, Utf8FromUtf16(reading.recorded_local),
-                                                 Utf8FromUtf16(reading.question), Utf8FromUtf16(reading.summary), "",
+    const std::int64_t id = impl_->InsertReading(NewUid(), reading.recorded_at, ToUtf8(reading.recorded_local),
+                                                 ToUtf8(reading.question), ToUtf8(reading.summary), "",
                                                  fields, reading.analysis_json);
     transaction.commit();
     return Get(id);
@@ -479,9 +713,11 @@ JournalResult<std::vector<ReadingSummary>> Journal::List(Page page) {
 JournalResult<std::int64_t> Journal::CountMatching(std::u16string_view text) {
   try {
     const Impl::Search search = Impl::SearchFor(text);
-    if (search.where.empty()) return Count();
-    SQLite::Statement count(impl_->db, "SELECT count(*) FROM reading" + search.where);
-    count.bind(1, search.bound);
+    if (search.match.empty()) return Count();
+    // Without instr to decide, each reading the index finds counts.
+    SQLite::Statement count(impl_->db, search.verify ? "SELECT count(*)" + search.found
+                                                     : "SELECT count(*) FROM reading_grams WHERE reading_grams MATCH ?1");
+    search.Bind(count);
     count.executeStep();
     return count.getColumn(0).getInt64();
   } catch (...) {
@@ -492,11 +728,11 @@ JournalResult<std::int64_t> Journal::CountMatching(std::u16string_view text) {
 JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view text, Page page) {
   try {
     const Impl::Search search = Impl::SearchFor(text);
-    if (search.where.empty()) return List(page);
-    SQLite::Statement found(impl_->db, "SELECT " + std::string(kReadingColumns) + " FROM reading" + search.where +
-                                           std::string(kNewestFirst) + " LIMIT ?2 OFFSET ?3");
-    found.bind(1, search.bound);
-    BindPage(found, 2, page);
+    if (search.match.empty()) return List(page);
+    SQLite::Statement found(impl_->db, "SELECT " + std::string(kReadingColumns) + search.found +
+                                           search.newest_first + " LIMIT ?3 OFFSET ?4");
+    search.Bind(found);
+    BindPage(found, 3, page);
     return Rows(found);
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
@@ -526,19 +762,48 @@ JournalResult<RecordedReading> Journal::GetByUid(std::string_view uid) {
       get->bind(1, std::string(uid));
       if (get->executeStep()) row = SummaryFromRow(*get);
     }
-    if (!row) return Unexpected{NotFound(Utf16FromUtf8(uid))};
+    if (!row) return Unexpected{NotFound(FromUtf8Lenient(uid))};
     return impl_->WholeReading(std::move(*row));
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
   }
 }
 
+// The question and note of a reading, as they stand; none when there is no such reading.
+std::optional<Journal::Impl::SearchedTexts> Journal::Impl::TextsOf(std::int64_t id) {
+  StatementUse texts(*texts_of);
+  texts->bind(1, id);
+  if (!texts->executeStep()) return std::nullopt;
+  return SearchedTexts{texts->getColumn(0).getInt64(), texts->getColumn(1).getString(), texts->getColumn(2).getString()};
+}
+
+void Journal::Impl::TakeOutOfSearch(const SearchedTexts& texts) {
+  StatementUse grams(*delete_grams);
+  grams->bind(1, texts.sort_key);
+  grams->bind(2, SearchGrams(texts.question, texts.note));
+  grams->exec();
+}
+
 JournalStatus Journal::SetNote(std::int64_t id, std::u16string_view note) {
   try {
-    StatementUse update(*impl_->set_note);
-    update->bind(1, Utf8FromUtf16(note));
-    update->bind(2, id);
-    if (update->exec() == 0) return Unexpected{NotFound(IdText(id))};
+    SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
+    const auto texts = impl_->TextsOf(id);
+    if (!texts) return Unexpected{NotFound(IdText(id))};
+    const std::string new_note = ToUtf8(note);
+    impl_->TakeOutOfSearch(*texts);
+    {
+      StatementUse update(*impl_->set_note);
+      update->bind(1, new_note);
+      update->bind(2, id);
+      update->exec();
+    }
+    {
+      StatementUse grams(*impl_->insert_grams);
+      grams->bind(1, texts->sort_key);
+      grams->bind(2, SearchGrams(texts->question, new_note));
+      grams->exec();
+    }
+    transaction.commit();
     return std::monostate{};
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
@@ -547,9 +812,16 @@ JournalStatus Journal::SetNote(std::int64_t id, std::u16string_view note) {
 
 JournalStatus Journal::Delete(std::int64_t id) {
   try {
-    StatementUse remove(*impl_->delete_reading);
-    remove->bind(1, id);
-    if (remove->exec() == 0) return Unexpected{NotFound(IdText(id))};
+    SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
+    const auto texts = impl_->TextsOf(id);
+    if (!texts) return Unexpected{NotFound(IdText(id))};
+    impl_->TakeOutOfSearch(*texts);
+    {
+      StatementUse remove(*impl_->delete_reading);
+      remove->bind(1, id);
+      remove->exec();
+    }
+    transaction.commit();
     return std::monostate{};
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
@@ -560,7 +832,7 @@ JournalResult<bool> Journal::CheckIntegrity() {
   try {
     if (impl_->db.execAndGet("PRAGMA integrity_check").getString() != "ok") return false;
     try {
-      impl_->db.exec("INSERT INTO reading_search (reading_search) VALUES ('integrity-check')");
+      impl_->db.exec("INSERT INTO reading_grams (reading_grams) VALUES ('integrity-check')");
     } catch (const SQLite::Exception& e) {
       if ((e.getErrorCode() & 0xFF) == SQLITE_CORRUPT) return false;
       throw;

@@ -81,7 +81,7 @@ struct ReadingSummary {
   friend bool operator==(const ReadingSummary&, const ReadingSummary&) = default;
 };
 
-// A whole reading, as recorded.
+// A whole reading, as recorded (the analysis itself is reading/reading.h's Reading).
 struct RecordedReading {
   ReadingSummary row;
   FieldTexts fields;
@@ -175,7 +175,7 @@ class Journal {
   std::unique_ptr<Impl> impl_;
 };
 
-inline constexpr int kJournalSchemaVersion = 1;
+inline constexpr int kJournalSchemaVersion = 2;
 
 // Looks up an environment variable; none when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;

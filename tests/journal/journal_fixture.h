@@ -11,7 +11,7 @@
 #include <string>
 
 #include "journal/journal.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 #include "support/text.h"
 
 namespace qelvora::testing_support {
@@ -53,7 +53,7 @@ inline NewReading SampleReading(int n, std::u16string question = u"搬家吉凶"
   NewReading reading;
   reading.question = std::move(question);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    reading.fields[i] = std::u16string(kFieldTable[i].name) + u"=" + Utf16FromUtf8(std::to_string(n));
+    reading.fields[i] = std::u16string(kFieldTable[i].name) + u"=" + FromUtf8Lenient(std::to_string(n));
   }
   reading.summary = u"乾為天 → 天風姤";
   reading.analysis_json = R"({"本卦":"乾為天","變卦":"天風姤","n":)" + std::to_string(n) + "}";

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "journal/journal.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 #include "journal_fixture.h"
 
 namespace qelvora {
@@ -60,6 +60,18 @@ TEST(Journal, GivesBackExactlyWhatWasRecorded) {
   EXPECT_EQ(*by_uid, *recorded);
   EXPECT_EQ(journal.Get(9999).error().kind, JournalError::NotFound);
   EXPECT_EQ(journal.GetByUid("0123456789abcdef0123456789abcdef").error().kind, JournalError::NotFound);
+}
+
+TEST(Journal, FieldsComeBackExactlyWhateverTheyHold) {
+  TempFolder folder;
+  Journal journal = OpenOrFail(folder / "journal.sqlite3");
+  NewReading reading = SampleReading(1);
+  const std::u16string texts[] = {u"", u"\"引號\"", u"a\\b", u"一\n二\r三\t", std::u16string(u"\x01\x1F/", 3),
+                                  u"𠀋\u3000", u"■．■", u"{\"x\":1}"};
+  for (std::size_t i = 0; i < kFieldCount; ++i) reading.fields[i] = texts[i % std::size(texts)];
+  auto recorded = journal.Record(reading);
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(journal.Get(recorded->row.id).value().fields, reading.fields);
 }
 
 TEST(Journal, RefusesAnAnalysisThatIsNoJson) {
@@ -119,8 +131,7 @@ TEST(Journal, NoteIsWrittenLaterAndDeletingTakesTheWholeReading) {
   EXPECT_EQ(journal.Get(kept).value().row.note, u"三月後果然搬家，諸事順利。");
   EXPECT_EQ(journal.Get(deleted).error().kind, JournalError::NotFound);
   EXPECT_EQ(journal.Count().value(), 1);
-  // Its fields and analysis went with it.
-  EXPECT_EQ(PeekNumber(file, "SELECT count(*) FROM reading_field"), static_cast<std::int64_t>(kFieldCount));
+  // Its analysis went with it.
   EXPECT_EQ(PeekNumber(file, "SELECT count(*) FROM reading_analysis"), 1);
 }
 
@@ -173,6 +184,72 @@ TEST(Journal, LeavesAJournalOfANewerVersionAlone) {
   EXPECT_EQ(FileBytes(file), bytes);
 }
 
+// A journal as the first version of the program left it: fields a row
+// each, and a trigram index that found nothing shorter than three characters.
+TEST(Journal, TakesAFirstVersionJournalToTheCurrentSchema) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const char* kFirstVersion = R"sql(
+    PRAGMA journal_mode = WAL;
+    PRAGMA application_id = 1363496022;
+    CREATE TABLE reading (id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE CHECK (length(uid) = 32),
+      recorded_at INTEGER NOT NULL, recorded_local TEXT NOT NULL, question TEXT NOT NULL,
+      summary TEXT NOT NULL, note TEXT NOT NULL DEFAULT '');
+    CREATE INDEX reading_newest ON reading (recorded_at DESC, id DESC);
+    CREATE TABLE reading_field (reading_id INTEGER NOT NULL REFERENCES reading (id) ON DELETE CASCADE,
+      name TEXT NOT NULL, text TEXT NOT NULL, PRIMARY KEY (reading_id, name)) WITHOUT ROWID;
+    CREATE TABLE reading_analysis (reading_id INTEGER PRIMARY KEY REFERENCES reading (id) ON DELETE CASCADE,
+      json TEXT NOT NULL);
+    CREATE VIRTUAL TABLE reading_search USING fts5 (question, note, content = 'reading', content_rowid = 'id',
+      tokenize = 'trigram');
+    CREATE TRIGGER reading_search_insert AFTER INSERT ON reading BEGIN
+      INSERT INTO reading_search (rowid, question, note) VALUES (new.id, new.question, new.note); END;
+    CREATE TRIGGER reading_search_delete AFTER DELETE ON reading BEGIN
+      INSERT INTO reading_search (reading_search, rowid, question, note) VALUES ('delete', old.id, old.question, old.note); END;
+    CREATE TRIGGER reading_search_update AFTER UPDATE OF question, note ON reading BEGIN
+      INSERT INTO reading_search (reading_search, rowid, question, note) VALUES ('delete', old.id, old.question, old.note);
+      INSERT INTO reading_search (rowid, question, note) VALUES (new.id, new.question, new.note); END;
+    INSERT INTO reading VALUES (1, '0123456789abcdef0123456789abcdef', 5000, '2024-03-05 14:07:09', '搬家吉凶', '乾為天', '');
+    INSERT INTO reading VALUES (2, '1123456789abcdef0123456789abcdef', 9000, '2024-03-06 14:07:09', '婚事', '坤為地', '已成');
+    INSERT INTO reading VALUES (3, '2123456789abcdef0123456789abcdef', 5000, '2024-03-05 14:07:09', '問病', '坤為地', '');
+    INSERT INTO reading_field VALUES (1, 'Text13', '2024'), (1, 'Text11', '    3'), (1, 'Text20', '"乾" 為天' || char(10));
+    INSERT INTO reading_analysis VALUES (1, '{"本卦":"乾為天"}');
+    PRAGMA user_version = 1;
+  )sql";
+  ASSERT_EQ(sqlite3_exec(db, kFirstVersion, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  Journal journal = OpenOrFail(file);
+  EXPECT_EQ(PeekNumber(file, "PRAGMA user_version"), kJournalSchemaVersion);
+  const RecordedReading first = journal.Get(1).value();
+  EXPECT_EQ(first.fields[IndexOf(Field::Text13)], u"2024");
+  EXPECT_EQ(first.fields[IndexOf(Field::Text11)], u"    3");
+  EXPECT_EQ(first.fields[IndexOf(Field::Text20)], u"\"乾\" 為天\n");
+  EXPECT_EQ(first.fields[IndexOf(Field::Text21)], u"");
+  EXPECT_EQ(first.analysis_json, R"({"本卦":"乾為天"})");
+  const auto listed = [&] {
+    const auto rows = journal.List({});
+    std::vector<std::int64_t> ids;
+    for (const ReadingSummary& row : rows.value()) ids.push_back(row.id);
+    return ids;
+  };
+  // Newest first, and of two at the same moment the later recorded.
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{2, 3, 1}));
+  // Two characters are found now, and the new terms follow a new note.
+  EXPECT_EQ(journal.CountMatching(u"搬家").value(), 1);
+  ASSERT_TRUE(journal.SetNote(3, u"痊癒"));
+  EXPECT_EQ(journal.Search(u"痊癒", {}).value().at(0).id, 3);
+  EXPECT_EQ(journal.CountMatching(u"已成").value(), 1);
+  // A reading recorded now at the same moment comes before them.
+  NewReading later = SampleReading(4);
+  later.recorded_at = testing_support::At(5000);
+  const std::int64_t added = journal.Record(later).value().row.id;
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{2, added, 3, 1}));
+  EXPECT_TRUE(journal.CheckIntegrity().value());
+}
+
 TEST(JournalPath, DefaultFollowsTheEnvironment) {
   struct Case {
     std::map<std::string, std::string> environment;
@@ -212,27 +289,6 @@ TEST(JournalPath, FreePathBesideTakesNoFileOfAnyJournal) {
   testing_support::WriteFile(folder / "journal-3.sqlite3-wal", "x");
   testing_support::WriteFile(folder / "journal-4.sqlite3-shm", "x");
   EXPECT_EQ(FreeJournalPathBeside(folder / "journal.sqlite3"), folder / "journal-5.sqlite3");
-}
-
-TEST(JournalText, Utf16AndUtf8ConvertBothWays) {
-  struct Case {
-    std::u16string utf16;
-    std::string utf8;
-  };
-  const Case cases[] = {
-      {u"", ""},
-      {u"Text13 = 2024", "Text13 = 2024"},
-      {u"乾為天 → 天風姤", "\xE4\xB9\xBE\xE7\x82\xBA\xE5\xA4\xA9 \xE2\x86\x92 \xE5\xA4\xA9\xE9\xA2\xA8\xE5\xA7\xA4"},
-      {u"𠀋", "\xF0\xA0\x80\x8B"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf8FromUtf16(c.utf16), c.utf8);
-    EXPECT_EQ(Utf16FromUtf8(c.utf8), c.utf16);
-  }
-  EXPECT_EQ(Utf8FromUtf16(std::u16string(1, u'\xD800') + u"a"), "\xEF\xBF\xBD" "a");  // a lone surrogate
-  EXPECT_EQ(Utf16FromUtf8("\xC0\xAF" "a"), u"\uFFFD\uFFFDa");                         // an overlong form
-  EXPECT_EQ(Utf16FromUtf8("\xE4\xB9"), u"\uFFFD\uFFFD");                             // cut short
 }
 
 TEST(JournalText, SummaryJoinsPrimaryAndChanged) {

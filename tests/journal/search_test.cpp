@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "journal/journal.h"
-#include "journal/text_codec.h"
+#include "common/utf8.h"
 #include "journal_fixture.h"
 
 namespace qelvora {
@@ -30,7 +30,7 @@ const Entry kEntries[] = {
 };
 
 std::string AsciiLowered(std::u16string text) {
-  std::string out = Utf8FromUtf16(text);
+  std::string out = ToUtf8(text);
   std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   return out;
 }
@@ -121,6 +121,35 @@ TEST_F(JournalSearch, FollowsEditedNotesAndDeletedReadings) {
   EXPECT_EQ(Found(u"搬家後平安"), std::vector<std::int64_t>{});
   EXPECT_EQ(Found(u"搬家"), std::vector<std::int64_t>{ids_[0]});
   EXPECT_TRUE(journal_.CheckIntegrity().value());
+}
+
+// The order of the list, whatever order the readings came in: an imported
+// older reading after a newer one, and two of the same moment, the later
+// recorded first.
+TEST(JournalSearchOrder, FindsNewestFirstLikeTheList) {
+  TempFolder folder;
+  Journal journal = OpenOrFail(folder / "journal.sqlite3");
+  const std::int64_t times[] = {5000, 1000, 9000, 5000, 3000};
+  for (std::size_t i = 0; i < std::size(times); ++i) {
+    NewReading reading = SampleReading(static_cast<int>(i), i % 2 == 0 ? u"搬家吉凶" : u"今年搬家");
+    reading.recorded_at = At(times[i]);
+    ASSERT_TRUE(journal.Record(reading));
+  }
+  const auto ids = [](const JournalResult<std::vector<ReadingSummary>>& rows) {
+    std::vector<std::int64_t> out;
+    for (const ReadingSummary& row : rows.value()) out.push_back(row.id);
+    return out;
+  };
+  const std::vector<std::int64_t> listed = ids(journal.List({}));
+  EXPECT_EQ(listed, (std::vector<std::int64_t>{3, 4, 1, 5, 2}));
+  for (std::u16string_view text : {u"搬", u"搬家", u"搬家吉", u"家吉凶"}) {
+    SCOPED_TRACE(Utf8(text));
+    std::vector<std::int64_t> expected;
+    for (std::int64_t id : listed) {
+      if (journal.Get(id).value().row.question.find(text) != std::u16string::npos) expected.push_back(id);
+    }
+    EXPECT_EQ(ids(journal.Search(text, {})), expected);
+  }
 }
 
 }  // namespace

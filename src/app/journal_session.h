@@ -1,0 +1,72 @@
+#pragma once
+
+// The journal as the companion window reaches it: 記入占例 and 占例簿 each
+// become one call, and the journal is opened at the first of them.
+//
+//   recordRequested() -> session.RecordCurrent(question line's text)
+//   journalRequested() -> session.ShowWindow()
+//
+// A file at the journal's path that is no journal or is damaged is kept; the
+// user is told and may start a new journal beside it (OpenJournalForWindow),
+// also when the damage shows only after the journal was opened.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/journal_recording.h"
+#include "app/journal_window.h"
+
+namespace qelvora {
+
+class JournalSession : public QObject {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<QDateTime()>;
+
+  // Over the worksheet `sheet`, with message boxes over `parent`; the journal
+  // at `file`, or at DefaultJournalFile() when it is empty. Without a clock,
+  // recordings take the system's.
+  JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file = {}, Clock clock = {});
+  ~JournalSession() override;
+
+  // Records the reading the worksheet shows with `question`; false, after
+  // telling the user why, when it could not be recorded.
+  bool RecordCurrent(const QString& question);
+  // Shows the journal window, raised if it is open; none when no journal could be opened.
+  JournalWindow* ShowWindow();
+
+  // Asks and tells through these instead of message boxes, and gives the
+  // journal window the dialogs `window_dialogs` makes.
+  void SetDialogs(AskYesNo ask, Tell tell, std::function<std::unique_ptr<JournalDialogs>()> window_dialogs = {}) {
+    ask_ = std::move(ask);
+    tell_ = std::move(tell);
+    window_dialogs_ = std::move(window_dialogs);
+  }
+
+  // The open journal; none before the first use or when none could be opened.
+  Journal* OpenJournal() { return journal_.get(); }
+
+ private:
+  Journal* Ensure();
+  // After `failure` showed the open journal damaged: offers a new one beside
+  // it and moves over to it, window and all; true when it did.
+  bool MoveBesideDamaged(const JournalFailure& failure);
+
+  Worksheet& sheet_;
+  QWidget* parent_;
+  std::filesystem::path file_;
+  Clock clock_;
+  AskYesNo ask_;
+  Tell tell_;
+  std::function<std::unique_ptr<JournalDialogs>()> window_dialogs_;
+  std::unique_ptr<Journal> journal_;
+  QPointer<JournalWindow> window_;
+};
+
+}  // namespace qelvora
