@@ -28,9 +28,6 @@ Json VariablesJson(const Variables& v) {
               {"NumberCastFlag", v.NumberCastFlag},
               {"TimeCastFlag", v.TimeCastFlag},
               {"LunarYearNo", v.LunarYearNo},
-              {"YearsSince1900", v.YearsSince1900},
-              {"DayNumber", v.DayNumber},
-              {"DayCycleNo", v.DayCycleNo},
               {"DayStem", U8(v.DayStem)},
               {"DayBranch", U8(v.DayBranch)},
               {"HourStem", U8(v.HourStem)},
@@ -56,9 +53,6 @@ void ReadVariables(const Json& json, Variables& v) {
   number("NumberCastFlag", v.NumberCastFlag);
   number("TimeCastFlag", v.TimeCastFlag);
   number("LunarYearNo", v.LunarYearNo);
-  number("YearsSince1900", v.YearsSince1900);
-  number("DayNumber", v.DayNumber);
-  number("DayCycleNo", v.DayCycleNo);
   text("DayStem", v.DayStem);
   text("DayBranch", v.DayBranch);
   text("HourStem", v.HourStem);
@@ -92,6 +86,17 @@ Json AnalysisJson(const Worksheet& sheet) {
   }
   analysis["variables"] = VariablesJson(sheet.Vars());
   return analysis;
+}
+
+// A reading loaded back shows the results it was recorded with, computed from
+// the inputs recorded beside them: each result it holds is current, and no
+// record of an earlier reading's results outlives the load.
+void MarkRecordedResultsCurrent(Worksheet& sheet) {
+  sheet.Results() = Freshness{};
+  if (!sheet.Text(Field::Text10).empty()) sheet.Results().Completed(Computation::LunarDate, sheet);
+  if (!sheet.Text(Field::Text1).empty()) sheet.Results().Completed(Computation::FourPillars, sheet);
+  if (sheet.Vars().NumberCastFlag == 1) sheet.Results().Completed(Computation::CastFromChosenNumbers, sheet);
+  if (sheet.Vars().TimeCastFlag == 1) sheet.Results().Completed(Computation::CastFromDateAndHour, sheet);
 }
 
 }  // namespace
@@ -130,6 +135,8 @@ void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet) {
   if (analysis.is_object()) {
     if (auto variables = analysis.find("variables"); variables != analysis.end()) ReadVariables(*variables, sheet.Vars());
   }
+  sheet.SetQuestion(recorded.row.question);
+  MarkRecordedResultsCurrent(sheet);
 }
 
 JournalResult<std::filesystem::path> DefaultJournalFile() { return DefaultJournalPath(ProcessEnvironment()); }

@@ -214,7 +214,13 @@ TEST_F(JournalWindowTest, RecordsTheWorksheetAndLoadsItBackExactly) {
 
   // Loaded into a worksheet that has moved on, it is the reading again: the
   // same fields, and the same report.
-  sheet_.SetText(Field::Text20, u"坤為地");
+  for (Field field : {Field::Text13, Field::Text11, Field::Text2, Field::Text17}) sheet_.SetText(field, cast.Text(field));
+  sheet_.Vars().HourBranchNo = 5;
+  sheet_.SetText(Combo1(0), u"5");
+  sheet_.SetText(Combo1(1), u"3");
+  CastFromChosenNumbers(sheet_);
+  sheet_.SetText(Combo1(0), u"7");
+  ASSERT_TRUE(sheet_.IsOutOfDate(Field::Text20));  // its own cast is out of date by now
   sheet_.SetText(Field::Text13, u"2030");
   std::optional<std::int64_t> loaded;
   QObject::connect(&Window(), &JournalWindow::loaded, [&](std::int64_t id) { loaded = id; });
@@ -224,6 +230,9 @@ TEST_F(JournalWindowTest, RecordsTheWorksheetAndLoadsItBackExactly) {
     EXPECT_EQ(sheet_.Text(info.field), cast.Text(info.field)) << Utf8(info.name);
   }
   EXPECT_EQ(sheet_.Vars(), cast.Vars());
+  for (const FieldInfo& info : kFieldTable) EXPECT_FALSE(sheet_.IsOutOfDate(info.field)) << Utf8(info.name);
+  EXPECT_EQ(sheet_.Question(), u"搬家吉凶");
+  cast.SetQuestion(u"搬家吉凶");
   EXPECT_EQ(ReportLines(sheet_), ReportLines(cast));
 }
 
