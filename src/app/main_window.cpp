@@ -17,6 +17,8 @@
 #include <exception>
 
 #include "app/companion_window.h"
+#include "app/journal_session.h"
+#include "app/journal_window.h"
 #include "app/line_box.h"
 #include "app/report_file.h"
 #include "app/window_layout.h"
@@ -269,8 +271,24 @@ void MainWindow::ShowCompanion() {
     connect(this, &MainWindow::commandFinished, companion_, &CompanionWindow::CommandFinished);
     connect(this, &MainWindow::outOfDateChanged, companion_, [this] { ShowCompanionOutOfDate(); });
     ShowCompanionOutOfDate();
+    journal_ = new JournalSession(*this, this, {}, clock_);
+    connect(companion_, &CompanionWindow::recordRequested, this,
+            [this] { journal_->RecordCurrent(QString::fromStdU16String(Question())); });
+    connect(companion_, &CompanionWindow::journalRequested, this, &MainWindow::ShowJournal);
   }
   companion_->ShowBeside(*this);
+}
+
+void MainWindow::ShowJournal() {
+  if (JournalWindow* window = journal_->ShowWindow()) {
+    connect(window, &JournalWindow::loaded, this, &MainWindow::ShowLoadedReading, Qt::UniqueConnection);
+  }
+}
+
+// A reading loaded back from the journal is current, its question with it.
+void MainWindow::ShowLoadedReading() {
+  ShowOutOfDate();
+  companion_->Refresh();
 }
 
 // The companion reads the cast and, for the strengths in the month, the month

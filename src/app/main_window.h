@@ -29,6 +29,7 @@ class QLineEdit;
 namespace qelvora {
 
 class CompanionWindow;
+class JournalSession;
 class LineBox;
 struct ControlLayout;
 
@@ -71,6 +72,8 @@ class MainWindow : public QMainWindow, public Worksheet {
  private:
   void ShowCompanion();
   void ShowCompanionOutOfDate();
+  void ShowJournal();
+  void ShowLoadedReading();
   QWidget* AddControl(const ControlLayout& control, QWidget* container);
   void AddMenus();
   void ConnectCommands();
@@ -96,6 +99,7 @@ class MainWindow : public QMainWindow, public Worksheet {
   QCompleter* no_completion_;
   std::array<FieldView, kFieldCount> fields_{};
   CompanionWindow* companion_ = nullptr;  // made when 卦象 is first chosen
+  JournalSession* journal_ = nullptr;     // made with the companion, whose 記入占例 and 占例簿 reach it
 };
 
 }  // namespace qelvora

@@ -25,6 +25,8 @@
 #include <stdexcept>
 
 #include "app/hexagram_view.h"
+#include "app/journal_window.h"
+#include "journal/journal.h"
 #include "app/main_window.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
@@ -415,17 +417,38 @@ TEST_F(CompanionWindowTest, TheQuestionReachesTheReportBytes) {
   EXPECT_TRUE(window_.Question().empty());
 }
 
-TEST_F(CompanionWindowTest, RecordAndJournalButtonsOnlyAsk) {
+// 記入占例 records the reading with its question in the user's journal (here
+// one of the test's own, through QELVORA_JOURNAL); 占例簿 opens it.
+TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("journal.sqlite3"));
+  qputenv("QELVORA_JOURNAL", file.toUtf8());
   CompanionWindow* companion = Open();
-  QSignalSpy record(companion, &CompanionWindow::recordRequested);
-  QSignalSpy journal(companion, &CompanionWindow::journalRequested);
-  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
-  EXPECT_EQ(record.count(), 1);
-  EXPECT_EQ(journal.count(), 0);
-  QTest::mouseClick(Part<QPushButton>(companion, "journal"), Qt::LeftButton);
-  EXPECT_EQ(journal.count(), 1);
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  Part<QLineEdit>(companion, "question")->setText(QStringLiteral("問工作"));
   EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "記入占例");
   EXPECT_EQ(Part<QPushButton>(companion, "journal")->text(), "占例簿");
+
+  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
+  {
+    auto journal = Journal::Open(file.toStdU16String());
+    ASSERT_TRUE(journal) << Utf8(journal.error().message);
+    const auto rows = journal->List({});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().question, u"問工作");
+    EXPECT_TRUE(rows->front().summary.starts_with(u"澤雷隨 → ")) << Utf8(rows->front().summary);
+  }
+
+  QTest::mouseClick(Part<QPushButton>(companion, "journal"), Qt::LeftButton);
+  JournalWindow* shown = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<JournalWindow*>(widget); window != nullptr && window->isVisible()) shown = window;
+  }
+  EXPECT_NE(shown, nullptr);
+  qunsetenv("QELVORA_JOURNAL");
 }
 
 }  // namespace
