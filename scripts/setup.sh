@@ -11,6 +11,16 @@ QELVORA_PACKAGES=(
   xvfb xauth xdotool
 )
 
+# The Windows cross-build and its tests under Wine (scripts/windows): mingw-w64,
+# the host Qt whose tools drive Qt's cross-build, Wine on a virtual X screen,
+# Qt's translations and NSIS for the installer.
+QELVORA_WINDOWS_PACKAGES=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  wine wine64 xvfb xauth xdotool x11-utils netpbm
+  fonts-arphic-uming fonts-arphic-ukai nsis
+)
+
 # Installs whichever of the given packages are missing (or all of QELVORA_PACKAGES).
 qelvora_install_packages() {
   local wanted=("$@")
