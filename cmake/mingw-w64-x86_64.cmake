@@ -15,8 +15,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs built here run under Wine.
-find_program(QELVORA_WINE NAMES wine)
-if(QELVORA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QELVORA_WINE})
-endif()
+# Test programs built here run under Wine, beside the mingw-w64 runtime.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -15,7 +15,7 @@ QELVORA_PACKAGES=(
 # the host Qt whose tools drive Qt's cross-build, Wine on a virtual X screen,
 # Qt's translations and NSIS for the installer.
 QELVORA_WINDOWS_PACKAGES=(
-  cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip
+  cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip googletest
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   wine wine64 xvfb xauth xdotool x11-utils netpbm
   fonts-arphic-uming fonts-arphic-ukai nsis
