@@ -17,7 +17,7 @@ QELVORA_PACKAGES=(
 QELVORA_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip googletest
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  wine wine64 xvfb xauth xdotool x11-utils netpbm
+  wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm unzip
   fonts-arphic-uming fonts-arphic-ukai nsis
 )
 
