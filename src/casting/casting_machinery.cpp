@@ -24,14 +24,6 @@ std::optional<std::u16string_view> LineText(char16_t line) {
   return std::nullopt;
 }
 
-// The line box, 0 to 5, that a moving-line number moves: remainder 1 to 5 is
-// that line from the bottom, remainder 0 the top line; none for a negative remainder.
-std::optional<int> MovingLineBox(std::int16_t moving_line_no) {
-  const int remainder = moving_line_no % 6;  // ModInt: the remainder takes the sign
-  if (remainder < 0) return std::nullopt;
-  return remainder == 0 ? 5 : remainder - 1;
-}
-
 std::u16string Toggled(std::u16string line) {
   if (line == kYangLine) return std::u16string(kYinLine);
   if (line == kYinLine) return std::u16string(kYangLine);
@@ -63,8 +55,9 @@ void ShowPrimaryHexagram(WorksheetEdit& edit) {
 }
 
 void ShowChangedHexagram(WorksheetEdit& edit, std::int16_t moving_line_no) {
-  if (const auto box = MovingLineBox(moving_line_no)) {
-    edit.SetText(Combo3(*box), Toggled(edit.Text(Combo3(*box))));
+  if (const auto line = MovingLineOf(moving_line_no)) {
+    const Field box = Combo3(*line - 1);
+    edit.SetText(box, Toggled(edit.Text(box)));
   }
   std::u16string code;
   for (int box = 5; box >= 0; --box) {

@@ -10,6 +10,7 @@
 // they are empty and nothing is drawn.
 
 #include <cstdint>
+#include <optional>
 
 #include "common/worksheet.h"
 
@@ -26,5 +27,14 @@ void ShowPrimaryHexagram(WorksheetEdit& edit);
 // into ChangedLineCode and writes the changed hexagram's name into Text21,
 // which it leaves alone when the lines read back name no hexagram.
 void ShowChangedHexagram(WorksheetEdit& edit, std::int16_t moving_line_no);
+
+// The line a moving-line number moves, 1 (bottom) to 6 (top): remainder 1 to
+// 5 of ModInt 6 is that line, remainder 0 the top line; none for a negative
+// remainder, which moves no line.
+constexpr std::optional<int> MovingLineOf(std::int16_t moving_line_no) {
+  const int remainder = moving_line_no % 6;  // ModInt: the remainder takes the sign
+  if (remainder < 0) return std::nullopt;
+  return remainder == 0 ? 6 : remainder;
+}
 
 }  // namespace qelvora

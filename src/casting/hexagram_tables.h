@@ -182,13 +182,19 @@ constexpr const Hexagram& HexagramAt(TrigramNumber upper, TrigramNumber lower) {
   return kHexagramTable[8 * (upper.Value() - 1) + (lower.Value() - 1)];
 }
 
+// The hexagram whose line code is exactly code; null for any other text.
+constexpr const Hexagram* HexagramByCode(std::u16string_view code) {
+  for (const Hexagram& hexagram : kHexagramTable) {
+    if (hexagram.line_code == code) return &hexagram;
+  }
+  return nullptr;
+}
+
 // The name of the hexagram whose line code is exactly code; the empty name for
 // the empty code (a reading that drew no lines); none for any other text.
 constexpr std::optional<std::u16string_view> HexagramNameByCode(std::u16string_view code) {
   if (code.empty()) return std::u16string_view{};
-  for (const Hexagram& hexagram : kHexagramTable) {
-    if (hexagram.line_code == code) return hexagram.name;
-  }
+  if (const Hexagram* hexagram = HexagramByCode(code)) return hexagram->name;
   return std::nullopt;
 }
 

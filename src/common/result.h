@@ -39,7 +39,18 @@ class [[nodiscard]] Result {
     if (!has_value()) std::abort();
     return *std::get_if<0>(&state_);
   }
+  constexpr T& value() & {
+    if (!has_value()) std::abort();
+    return *std::get_if<0>(&state_);
+  }
+  // Moves the value out, for a value that cannot be copied.
+  constexpr T&& value() && {
+    if (!has_value()) std::abort();
+    return std::move(*std::get_if<0>(&state_));
+  }
   constexpr const T& operator*() const& { return value(); }
+  constexpr T& operator*() & { return value(); }
+  constexpr T* operator->() { return &value(); }
   constexpr const T* operator->() const { return &value(); }
   constexpr T value_or(T fallback) const { return has_value() ? value() : std::move(fallback); }
 

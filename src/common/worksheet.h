@@ -47,31 +47,51 @@ inline constexpr std::u16string_view kUpperNumberPrompt = u"取上卦數";
 struct FieldInfo {
   Field field;
   std::u16string_view name;          // the control name, "Text13" or "Combo2(0)"
+  std::u16string_view role;          // what the field holds, as the user names it: "西曆年", "本卦初爻"
   std::u16string_view initial_text;  // the text when the window opens
   bool enabled;                      // line boxes are display fields, disabled for the whole run
 };
 
-// Every field in the order of Field.
+// Every field in the order of Field. Text4 to Text9 lie below the visible
+// client area: the four-pillars command keeps its working numbers in three of
+// them, and nothing uses the other three.
 inline constexpr std::array<FieldInfo, kFieldCount> kFieldTable{{
-    {Field::Text1, u"Text1", u"", true},        {Field::Text2, u"Text2", u"", true},
-    {Field::Text3, u"Text3", u"", true},        {Field::Text4, u"Text4", u"Text4", true},
-    {Field::Text5, u"Text5", u"Text5", true},   {Field::Text6, u"Text6", u"Text6", true},
-    {Field::Text7, u"Text7", u"Text7", true},   {Field::Text8, u"Text8", u"Text8", true},
-    {Field::Text9, u"Text9", u"Text9", true},   {Field::Text10, u"Text10", u"", true},
-    {Field::Text11, u"Text11", u"", true},      {Field::Text12, u"Text12", u"", true},
-    {Field::Text13, u"Text13", u"", true},      {Field::Text14, u"Text14", u"", true},
-    {Field::Text15, u"Text15", u"", true},      {Field::Text16, u"Text16", u"", true},
-    {Field::Text17, u"Text17", u"", true},      {Field::Text18, u"Text18", u"", true},
-    {Field::Text19, u"Text19", u"", true},      {Field::Text20, u"Text20", u"", true},
-    {Field::Text21, u"Text21", u"", true},
-    {Field::Combo1_0, u"Combo1(0)", kLowerNumberPrompt, true},
-    {Field::Combo1_1, u"Combo1(1)", kUpperNumberPrompt, true},
-    {Field::Combo2_0, u"Combo2(0)", u"", false}, {Field::Combo2_1, u"Combo2(1)", u"", false},
-    {Field::Combo2_2, u"Combo2(2)", u"", false}, {Field::Combo2_3, u"Combo2(3)", u"", false},
-    {Field::Combo2_4, u"Combo2(4)", u"", false}, {Field::Combo2_5, u"Combo2(5)", u"", false},
-    {Field::Combo3_0, u"Combo3(0)", u"", false}, {Field::Combo3_1, u"Combo3(1)", u"", false},
-    {Field::Combo3_2, u"Combo3(2)", u"", false}, {Field::Combo3_3, u"Combo3(3)", u"", false},
-    {Field::Combo3_4, u"Combo3(4)", u"", false}, {Field::Combo3_5, u"Combo3(5)", u"", false},
+    // field           name          role          initial text         enabled
+    {Field::Text1,     u"Text1",     u"年柱",      u"",                 true},
+    {Field::Text2,     u"Text2",     u"月柱",      u"",                 true},
+    {Field::Text3,     u"Text3",     u"日柱",      u"",                 true},
+    {Field::Text4,     u"Text4",     u"日數",      u"Text4",            true},
+    {Field::Text5,     u"Text5",     u"年數",      u"Text5",            true},
+    {Field::Text6,     u"Text6",     u"日序",      u"Text6",            true},
+    {Field::Text7,     u"Text7",     u"Text7",     u"Text7",            true},
+    {Field::Text8,     u"Text8",     u"Text8",     u"Text8",            true},
+    {Field::Text9,     u"Text9",     u"Text9",     u"Text9",            true},
+    {Field::Text10,    u"Text10",    u"陰曆年",    u"",                 true},
+    {Field::Text11,    u"Text11",    u"陰曆月",    u"",                 true},
+    {Field::Text12,    u"Text12",    u"陰曆日",    u"",                 true},
+    {Field::Text13,    u"Text13",    u"西曆年",    u"",                 true},
+    {Field::Text14,    u"Text14",    u"西曆月",    u"",                 true},
+    {Field::Text15,    u"Text15",    u"西曆日",    u"",                 true},
+    {Field::Text16,    u"Text16",    u"時",        u"",                 true},
+    {Field::Text17,    u"Text17",    u"時柱",      u"",                 true},
+    {Field::Text18,    u"Text18",    u"分:秒",     u"",                 true},
+    {Field::Text19,    u"Text19",    u"空亡",      u"",                 true},
+    {Field::Text20,    u"Text20",    u"本卦",      u"",                 true},
+    {Field::Text21,    u"Text21",    u"變卦",      u"",                 true},
+    {Field::Combo1_0,  u"Combo1(0)", u"下卦數",    kLowerNumberPrompt,  true},
+    {Field::Combo1_1,  u"Combo1(1)", u"上卦數",    kUpperNumberPrompt,  true},
+    {Field::Combo2_0,  u"Combo2(0)", u"本卦初爻",  u"",                 false},
+    {Field::Combo2_1,  u"Combo2(1)", u"本卦二爻",  u"",                 false},
+    {Field::Combo2_2,  u"Combo2(2)", u"本卦三爻",  u"",                 false},
+    {Field::Combo2_3,  u"Combo2(3)", u"本卦四爻",  u"",                 false},
+    {Field::Combo2_4,  u"Combo2(4)", u"本卦五爻",  u"",                 false},
+    {Field::Combo2_5,  u"Combo2(5)", u"本卦上爻",  u"",                 false},
+    {Field::Combo3_0,  u"Combo3(0)", u"變卦初爻",  u"",                 false},
+    {Field::Combo3_1,  u"Combo3(1)", u"變卦二爻",  u"",                 false},
+    {Field::Combo3_2,  u"Combo3(2)", u"變卦三爻",  u"",                 false},
+    {Field::Combo3_3,  u"Combo3(3)", u"變卦四爻",  u"",                 false},
+    {Field::Combo3_4,  u"Combo3(4)", u"變卦五爻",  u"",                 false},
+    {Field::Combo3_5,  u"Combo3(5)", u"變卦上爻",  u"",                 false},
 }};
 
 constexpr const FieldInfo& InfoOf(Field field) { return kFieldTable[IndexOf(field)]; }

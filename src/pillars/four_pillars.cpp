@@ -99,9 +99,9 @@ char16_t YearBranch(std::int16_t lunar_year_no) {
 void WriteYearPillar(WorksheetEdit& edit, std::int16_t lunar_year_no) {
   Variables& vars = edit.Vars();
   vars.LunarYearNo = lunar_year_no;
-  const std::u16string branch(1, YearBranch(lunar_year_no));
-  edit.SetText(Field::Text1, YearStem(lunar_year_no) + branch);
-  vars.YearBranch = branch;
+  const std::u16string pillar = YearPillar(lunar_year_no);
+  edit.SetText(Field::Text1, pillar);
+  vars.YearBranch = pillar.substr(1);
 }
 
 // D = 5s + Int(s / 4) + 9 + day + the month's offset, summed left to right,
@@ -150,22 +150,25 @@ bool WriteDayNumber(WorksheetEdit& edit, const Inputs& inputs) {
 
 // Step 3: the month pillar of the lunar month, in the column of the year stem.
 void WriteMonthPillar(WorksheetEdit& edit, double lunar_month) {
-  const char16_t year_stem = YearStem(edit.Vars().LunarYearNo);
-  const std::optional<int> column = StemPairColumn(std::u16string_view(&year_stem, 1));
   const std::optional<int> row = WholeNumberIn(lunar_month, 1, 12);
-  std::u16string pillar;
-  if (column && row) pillar = kMonthPillarTable[static_cast<std::size_t>(*row - 1)].pillars[static_cast<std::size_t>(*column)];
-  edit.SetText(Field::Text2, std::move(pillar));
+  std::optional<std::u16string> pillar;
+  if (row) pillar = MonthPillar(YearStem(edit.Vars().LunarYearNo), *row);
+  edit.SetText(Field::Text2, pillar.value_or(u""));
 }
 
-// Step 4: the day pillar from the cycle number read back from Text6, which
-// counts 甲子 as 1 and 癸亥 as 0.
+// The day pillar of a day cycle number 0 to 59, which counts 甲子 as 1 and 癸亥 as 0.
+std::u16string DayPillarOfCycleNo(std::int32_t cycle_no) {
+  return {kStems[static_cast<std::size_t>((cycle_no + 9) % 10)], kBranches[static_cast<std::size_t>((cycle_no + 11) % 12)]};
+}
+
+// Step 4: the day pillar from the cycle number read back from Text6.
 void WriteDayPillar(WorksheetEdit& edit, bool day_count_holds) {
   Variables& vars = edit.Vars();
   const Result<std::int32_t> cycle_no = TextToLong(edit.Text(Field::Text6), edit.NumberSeparators());
   if (day_count_holds && cycle_no && *cycle_no >= 0 && *cycle_no < 60) {
-    vars.DayStem = kStems[static_cast<std::size_t>((*cycle_no + 9) % 10)];
-    vars.DayBranch = kBranches[static_cast<std::size_t>((*cycle_no + 11) % 12)];
+    const std::u16string pillar = DayPillarOfCycleNo(*cycle_no);
+    vars.DayStem = pillar.substr(0, 1);
+    vars.DayBranch = pillar.substr(1, 1);
   } else {
     vars.DayStem.clear();
     vars.DayBranch.clear();
@@ -216,6 +219,31 @@ void WriteHourPillar(WorksheetEdit& edit, double hour) {
 }
 
 }  // namespace
+
+std::u16string YearPillar(std::int16_t year_no) { return {YearStem(year_no), YearBranch(year_no)}; }
+
+std::optional<std::u16string> MonthPillar(char16_t year_stem, int month) {
+  const std::optional<int> column = StemPairColumn(std::u16string_view(&year_stem, 1));
+  if (!column || month < 1 || month > 12) return std::nullopt;
+  return std::u16string(kMonthPillarTable[static_cast<std::size_t>(month - 1)].pillars[static_cast<std::size_t>(*column)]);
+}
+
+std::optional<std::u16string> DayPillar(std::chrono::year_month_day date) {
+  if (!date.ok()) return std::nullopt;
+  const double years_since_1900 = static_cast<int>(date.year()) - 1900;
+  const double month = static_cast<unsigned>(date.month());
+  const double day = static_cast<unsigned>(date.day());
+  const std::optional<double> day_number = DayCount(years_since_1900, month, day);
+  if (!day_number || !DayCountHolds(years_since_1900, month, day)) return std::nullopt;
+  return DayPillarOfCycleNo(ModInt(*day_number, 60).value());
+}
+
+std::optional<std::u16string> HourPillar(char16_t day_stem, int hour) {
+  const HourPillarRow* row = HourRow(hour);
+  const std::optional<int> column = StemPairColumn(std::u16string_view(&day_stem, 1));
+  if (!row || !column) return std::nullopt;
+  return std::u16string(row->pillars[static_cast<std::size_t>(*column)]);
+}
 
 void ComputeFourPillars(Worksheet& sheet) {
   RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {

@@ -39,6 +39,17 @@ TEST(Worksheet, FieldTableFollowsTheFieldOrder) {
   for (std::size_t i = 0; i < kFieldCount; ++i) EXPECT_EQ(IndexOf(kFieldTable[i].field), i);
 }
 
+// A message or a screen reader names a field by its role, so no two fields share one.
+TEST(Worksheet, EveryFieldHasItsOwnRole) {
+  for (const FieldInfo& a : kFieldTable) {
+    EXPECT_FALSE(a.role.empty()) << testing_support::Utf8(a.name);
+    for (const FieldInfo& b : kFieldTable) {
+      if (a.field == b.field) continue;
+      EXPECT_NE(a.role, b.role) << testing_support::Utf8(a.name) << " " << testing_support::Utf8(b.name);
+    }
+  }
+}
+
 TEST(RunCommand, StopKeepsOnlyWhatWasCommitted) {
   MemoryWorksheet sheet;
   RunCommand(sheet, [](WorksheetEdit& edit) -> Outcome {

@@ -1,0 +1,76 @@
+#include "journal/private_file.h"
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace qelvora {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+#ifdef _WIN32
+
+std::error_code CreatePrivateFile(const std::filesystem::path& file) {
+  // A file in the user's profile is the user's own through the folder's access list.
+  const int fd = ::_wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return LastError();
+  ::_close(fd);
+  return {};
+}
+
+std::error_code SyncFolder(const std::filesystem::path&) { return {}; }
+
+std::error_code SyncFile(const std::filesystem::path& file) {
+  const int fd = ::_wopen(file.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) return LastError();
+  const int result = ::_commit(fd);
+  std::error_code error = result == 0 ? std::error_code{} : LastError();
+  ::_close(fd);
+  return error;
+}
+
+#else
+
+std::error_code CreatePrivateFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return LastError();
+  // The umask may have taken more away than 0600 leaves; set the mode itself.
+  std::error_code error;
+  if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) error = LastError();
+  ::close(fd);
+  if (!error) error = SyncFolder(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+  return error;
+}
+
+std::error_code SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  std::error_code error;
+  if (::fsync(fd) != 0) error = LastError();
+  ::close(fd);
+  return error;
+}
+
+std::error_code SyncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  std::error_code error;
+  if (::fsync(fd) != 0) error = LastError();
+  ::close(fd);
+  return error;
+}
+
+#endif
+
+}  // namespace qelvora

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "journal/journal.h"
+#include "journal/text_codec.h"
+#include "journal_fixture.h"
+
+namespace qelvora {
+namespace {
+
+using testing_support::At;
+using testing_support::OpenOrFail;
+using testing_support::SampleReading;
+using testing_support::TempFolder;
+using testing_support::Utf8;
+
+struct Entry {
+  std::u16string question;
+  std::u16string note;
+};
+const Entry kEntries[] = {
+    {u"搬家吉凶", u""},
+    {u"今年搬家可否", u"應驗：搬家後平安"},
+    {u"婚事可成否", u"三月訂婚"},
+    {u"Job offer ABC?", u""},
+    {u"問病", u"abcd 痊癒"},
+    {u"𠀋𠀋 古字", u"說 \"引號\" 的事"},
+    {u"家", u"吉"},
+};
+
+std::string AsciiLowered(std::u16string text) {
+  std::string out = Utf8FromUtf16(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  return out;
+}
+
+class JournalSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+      NewReading reading = SampleReading(static_cast<int>(i), kEntries[i].question);
+      reading.recorded_at = At(1000 * static_cast<std::int64_t>(i));
+      const std::int64_t id = journal_.Record(reading).value().row.id;
+      if (!kEntries[i].note.empty()) {
+        ASSERT_TRUE(journal_.SetNote(id, kEntries[i].note));
+      }
+      ids_.push_back(id);
+    }
+  }
+
+  // The ids whose question or note holds `text`, newest first, found by plain substring search.
+  std::vector<std::int64_t> Expected(std::u16string_view text) const {
+    const std::string wanted = AsciiLowered(std::u16string(text));
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = std::size(kEntries); i-- > 0;) {
+      if (AsciiLowered(kEntries[i].question).find(wanted) != std::string::npos ||
+          AsciiLowered(kEntries[i].note).find(wanted) != std::string::npos) {
+        ids.push_back(ids_[i]);
+      }
+    }
+    return ids;
+  }
+
+  std::vector<std::int64_t> Found(std::u16string_view text, Page page = {}) {
+    const auto found = journal_.Search(text, page);
+    std::vector<std::int64_t> ids;
+    for (const ReadingSummary& row : found.value()) ids.push_back(row.id);
+    return ids;
+  }
+
+  TempFolder folder_;
+  Journal journal_ = OpenOrFail(folder_ / "journal.sqlite3");
+  std::vector<std::int64_t> ids_;
+};
+
+// One and two characters go another way than three and more; each length is
+// checked against a plain substring search, Chinese and Latin.
+TEST_F(JournalSearch, FindsSubstringsOfEveryLength) {
+  const std::u16string_view queries[] = {
+      u"家", u"吉", u"搬家", u"可否", u"應驗", u"婚", u"訂婚", u"病",       // one and two Chinese characters
+      u"搬家吉", u"家吉凶", u"搬家可否", u"搬家後平安", u"三月訂婚",       // three and more
+      u"ab", u"AB", u"Jo", u"abc", u"ABCD", u"offer abc",                  // Latin, either case
+      u"𠀋", u"𠀋𠀋", u"𠀋𠀋 古",                                           // beyond the basic plane
+      u"\"引號\"", u"\"", u"說 \"引",                                      // quotes stay plain text
+      u"沒有", u"x", u"搬家吉凶如何",                                      // nothing found
+  };
+  for (std::u16string_view query : queries) {
+    SCOPED_TRACE(Utf8(query));
+    const std::vector<std::int64_t> expected = Expected(query);
+    EXPECT_EQ(Found(query), expected);
+    EXPECT_EQ(journal_.CountMatching(query).value(), static_cast<std::int64_t>(expected.size()));
+  }
+  EXPECT_FALSE(Expected(u"搬家").empty());  // the table does test two Chinese characters that are there
+}
+
+TEST_F(JournalSearch, BlanksAroundAreDroppedAndNothingFindsAll) {
+  EXPECT_EQ(Found(u"  搬家\u3000"), Expected(u"搬家"));
+  EXPECT_EQ(Found(u" 三月訂婚 "), Expected(u"三月訂婚"));
+  EXPECT_EQ(Found(u""), Found(u"   "));
+  EXPECT_EQ(journal_.CountMatching(u"").value(), static_cast<std::int64_t>(std::size(kEntries)));
+  EXPECT_EQ(Found(u"").size(), std::size(kEntries));
+}
+
+TEST_F(JournalSearch, PagesThroughWhatItFinds) {
+  const std::vector<std::int64_t> all = Expected(u"家");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(Found(u"家", {0, 2}), std::vector<std::int64_t>(all.begin(), all.begin() + 2));
+  EXPECT_EQ(Found(u"家", {2, 2}), std::vector<std::int64_t>(all.begin() + 2, all.end()));
+  EXPECT_EQ(Found(u"搬家可否", {1, 2}), std::vector<std::int64_t>{});
+}
+
+TEST_F(JournalSearch, FollowsEditedNotesAndDeletedReadings) {
+  ASSERT_TRUE(journal_.SetNote(ids_[2], u"另有他人"));
+  EXPECT_EQ(Found(u"三月訂婚"), std::vector<std::int64_t>{});
+  EXPECT_EQ(Found(u"訂婚"), std::vector<std::int64_t>{});
+  EXPECT_EQ(Found(u"另有他人"), std::vector<std::int64_t>{ids_[2]});
+  EXPECT_EQ(Found(u"他人"), std::vector<std::int64_t>{ids_[2]});
+
+  ASSERT_TRUE(journal_.Delete(ids_[1]));
+  EXPECT_EQ(Found(u"搬家後平安"), std::vector<std::int64_t>{});
+  EXPECT_EQ(Found(u"搬家"), std::vector<std::int64_t>{ids_[0]});
+  EXPECT_TRUE(journal_.CheckIntegrity().value());
+}
+
+}  // namespace
+}  // namespace qelvora
