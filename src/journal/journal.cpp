@@ -292,18 +292,8 @@ bool IsUid(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// SQLite takes a file name in UTF-8 everywhere. A path's string() is that on
-// Linux, but on Windows it is in the ANSI code page, which cannot name a folder
-// such as a Chinese user name in the profile's path.
-namespace {
-std::string SqliteFileName(const fs::path& file) {
-  const std::u8string name = file.u8string();
-  return {name.begin(), name.end()};
-}
-}  // namespace
-
 Journal::Impl::Impl(const fs::path& file, const JournalOptions& options)
-    : path(file), db(SqliteFileName(file), SQLite::OPEN_READWRITE, static_cast<int>(options.busy_timeout.count())) {}
+    : path(file), db(file, SQLite::OPEN_READWRITE, static_cast<int>(options.busy_timeout.count())) {}
 
 void Journal::Impl::PrepareStatements() {
   const std::string columns(kReadingColumns);
