@@ -29,7 +29,8 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=" WINEDEBUG=-all
 unset WINEPATH DISPLAY
 wine wineboot --init >"$work/wineboot.log" 2>&1 || fail "Wine could not set up $WINEPREFIX: $(cat "$work/wineboot.log")"
 
-# expected exit | arguments (REPORT stands for a report file of each program's own)
+# expected exit [and the message a refusal gives] | arguments (REPORT stands for a
+# report file of each program's own)
 cases=(
   # 時間取卦: the new year's day, a leap month (閏二月 2023), the table's first and last days, hour 子 at both ends
   "0|--date 2024-02-10 --time 13:05:09 --format json --report REPORT"
@@ -40,15 +41,18 @@ cases=(
   # 心易加時辰: the same day as above, odd numbers, numbers the conversions round, a leap month
   "0|--date 2024-02-10 --time 13:05:09 --numbers 3 8 --format json --report REPORT"
   "0|--date 2007-05-03 --time 09:00 --numbers 1 1 --format json --report REPORT"
-  "0|--date 2020-05-23 --time 23:30 --numbers 16 -5 --format json --report REPORT"
+  "0|--date 2020-05-23 --time 23:30 --numbers 16 9 --format json --report REPORT"
+  "0|--date 2020-05-23 --time 23:30 --numbers 0 3 --format json"
   "0|--date 1999-12-31 --time 00:59 --numbers 1.5 1e3 --format json --report REPORT"
   "0|--date 2000-02-29 --time 12:00 --numbers 7 2"
   "0|--date 2024-02-10 --time 13:05:09 --numbers 3 8 --report -"
-  # The window's refusals: outside the lunar table, for both casts
-  "1|--date 1911-12-31 --time 12:00 --format json --report REPORT"
-  "1|--date 2049-01-01 --time 12:00 --report REPORT"
-  "1|--date 1911-12-31 --time 12:00 --numbers 3 8 --format json --report REPORT"
-  "1|--date 2049-01-01 --time 00:00 --numbers 3 8 --report REPORT"
+  # The window's refusals, with its messages: outside the lunar table for both
+  # casts, and a trigram number the number box does not take
+  "1 Please Check Year Data|--date 1911-12-31 --time 12:00 --format json --report REPORT"
+  "1 Please Check Year Data|--date 2049-01-01 --time 12:00 --report REPORT"
+  "1 Please Check Year Data|--date 1911-12-31 --time 12:00 --numbers 3 8 --format json --report REPORT"
+  "1 Please Check Year Data|--date 2049-01-01 --time 00:00 --numbers 3 8 --report REPORT"
+  "1 請檢查下/上卦數|--date 2020-05-23 --time 23:30 --numbers 16 -5 --format json --report REPORT"
   # Usage errors
   "2|--date 2024-02-30 --time 12:00"
   "2|--date 2024-02-10 --time 25:00"
@@ -86,6 +90,9 @@ n=0
 for entry in "${cases[@]}"; do
   n=$((n + 1))
   expected=${entry%%|*}
+  message=${expected#? }
+  [ "$message" = "$expected" ] && message=""
+  expected=${expected%% *}
   read -r -a arguments <<<"${entry#*|}"
   run linux "$n" "${arguments[@]}"
   run windows "$n" "${arguments[@]}"
@@ -106,6 +113,7 @@ for entry in "${cases[@]}"; do
     problems+=("Linux wrote no report")
   fi
   if [ "$expected" != 0 ] && [ ! -s "$linux/err" ]; then problems+=("Linux gave no message"); fi
+  if [ -n "$message" ] && ! grep -qF -- "$message" "$windows/err"; then problems+=("not the message $message"); fi
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok   $n: ${arguments[*]} -> exit $expected, $(wc -c <"$windows/out") bytes out$(
       [ -e "$windows/report.txt" ] && echo ", $(wc -c <"$windows/report.txt") report bytes")"
