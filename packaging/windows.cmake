@@ -35,6 +35,9 @@ find_program(QELVORA_MAKENSIS makensis)
 if(QELVORA_MAKENSIS)
   list(APPEND CPACK_GENERATOR NSIS)
   set(CPACK_NSIS_EXECUTABLE "${QELVORA_MAKENSIS}")
+  # A 64-bit installer for the 64-bit programs; NSIS's default 32-bit one would
+  # need the 32-bit half of Windows (and of Wine) only to unpack them.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_DISPLAY_NAME Qelvora)
   set(CPACK_NSIS_PACKAGE_NAME Qelvora)
   set(CPACK_NSIS_INSTALLED_ICON_NAME qelvora.exe)
