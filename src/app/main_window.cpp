@@ -213,6 +213,8 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
     }
   }
   widget->setObjectName(ToQString(control.name));
+  widget->setAccessibleName(ToQString(AccessibleNameOf(control)));
+  if (view.edit != nullptr && view.edit != widget) view.edit->setAccessibleName(widget->accessibleName());  // a combo box's entry
   widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width), Pixels(control.height));
   // Only a font that differs is set: each font set lays the text out again,
   // and on a combo box builds its drop-down list.

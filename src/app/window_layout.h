@@ -71,7 +71,7 @@ using enum ControlKind;
 // Controls placed directly on the window. Combo1(0) and Text21 lie over the
 // frame and show inside it; Label5 to Label7 lie beneath it; Text4 to Text9
 // lie below the client area, work fields nobody sees.
-inline constexpr std::array<ControlLayout, 33> kWindowControls{{
+inline constexpr std::array<ControlLayout, 32> kWindowControls{{
     // name        kind       text               left  top   width height
     {u"Label1",    Label,    u"時",              5400,    0,  375,  255},
     {u"Label2",    Label,    u"分:秒",           6360,    0,  495,  255},
@@ -130,6 +130,7 @@ inline constexpr std::array<ControlLayout, 16> kFrameControls{{
 }};
 
 inline constexpr std::u16string_view kFrameName = u"Frame1";
+inline constexpr std::u16string_view kFrameRole = u"起卦";  // the frame has no caption; it holds the casting controls
 
 // Over the controls that can take the focus; the disabled line boxes are passed over.
 inline constexpr std::array<std::u16string_view, 40> kTabOrder{
@@ -151,6 +152,14 @@ constexpr std::optional<FieldInfo> FieldNamed(std::u16string_view name) {
   return std::nullopt;
 }
 
+// What a screen reader calls a control: a field by its role, the frame by
+// what it holds, any other control by its caption.
+constexpr std::u16string_view AccessibleNameOf(const ControlLayout& control) {
+  if (const std::optional<FieldInfo> info = FieldNamed(control.name)) return info->role;
+  if (control.kind == Frame) return kFrameRole;
+  return control.text;
+}
+
 namespace layout_checks {
 
 constexpr bool WholePixels(const auto& table) {
@@ -159,6 +168,14 @@ constexpr bool WholePixels(const auto& table) {
       if (twips % kTwipsPerPixel != 0) return false;
     }
     if (static_cast<int>(c.font.points * kTwipsPerPoint) % kTwipsPerPixel != 0) return false;
+  }
+  return true;
+}
+
+// Every row is a control: an array longer than its rows would add unnamed ones.
+constexpr bool EveryRowNamed(const auto& table) {
+  for (const ControlLayout& c : table) {
+    if (c.name.empty()) return false;
   }
   return true;
 }
@@ -191,5 +208,6 @@ static_assert(layout_checks::WholePixels(kWindowControls) && layout_checks::Whol
               "every position, size and font size is a whole number of pixels");
 static_assert(layout_checks::FieldRowsMatch(kWindowControls) && layout_checks::FieldRowsMatch(kFrameControls));
 static_assert(layout_checks::EveryFieldOnce());
+static_assert(layout_checks::EveryRowNamed(kWindowControls) && layout_checks::EveryRowNamed(kFrameControls));
 
 }  // namespace qelvora

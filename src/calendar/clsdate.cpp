@@ -1,7 +1,8 @@
 #include "calendar/clsdate.h"
 
 #include <algorithm>
-#include <ctime>
+
+#include "common/stems_branches.h"
 
 namespace qelvora {
 namespace {
@@ -9,23 +10,10 @@ namespace {
 using namespace std::chrono;
 
 constexpr sys_days kDayZero{1900y / January / 30};  // day number 0; lunar 1900 begins the day after
-constexpr std::int32_t kLastDayNumber = 54779;      // 2050-01-22, the last day of lunar 2049
 
 constexpr std::int32_t FloorMod(std::int64_t a, std::int32_t b) {
   const auto r = static_cast<std::int32_t>(a % b);
   return r < 0 ? r + b : r;
-}
-
-year_month_day LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-         day{static_cast<unsigned>(local.tm_mday)};
 }
 
 }  // namespace
@@ -35,8 +23,6 @@ std::int32_t clsdate::sWeekDay() const {
   return static_cast<std::int32_t>(weekday{s_date_}.c_encoding()) + 1;
 }
 
-bool clsdate::IsToday(std::int32_t Y, std::int32_t m, std::int32_t d) { return IsToday(Y, m, d, LocalToday()); }
-
 bool clsdate::IsToday(std::int32_t Y, std::int32_t m, std::int32_t d, year_month_day today) {
   return static_cast<int>(today.year()) == Y && static_cast<std::int64_t>(unsigned{today.month()}) == m &&
          static_cast<std::int64_t>(unsigned{today.day()}) == d;
@@ -44,7 +30,7 @@ bool clsdate::IsToday(std::int32_t Y, std::int32_t m, std::int32_t d, year_month
 
 std::u16string clsdate::GanZhi(std::int32_t num) {
   const std::int32_t a = FloorMod(std::int64_t{num} - 1864, 60);
-  return {StemTable[static_cast<std::size_t>(a % 10)], BranchTable[static_cast<std::size_t>(a % 12)]};
+  return SixtyCyclePair(a);
 }
 
 std::u16string clsdate::YearAttribute(std::int32_t Y) {
@@ -58,7 +44,7 @@ DateResult clsdate::sInitDate(std::int32_t Y, std::int32_t m, std::int32_t d) {
   if (!date.ok()) return Unexpected{DateError::NoSuchDate};
   const sys_days s_date{date};
   const auto day_number = static_cast<std::int32_t>((s_date - kDayZero).count());
-  if (day_number < 1 || day_number > kLastDayNumber) return Unexpected{DateError::OutsideTable};
+  if (day_number < 1 || day_number > LastDayNumber) return Unexpected{DateError::OutsideTable};
 
   const LunarMonth& lunar = LunarMonthTable[MonthOfDayNumber(day_number)];
   s_year_ = Y;
@@ -79,18 +65,6 @@ DateResult clsdate::lInitDate(std::int32_t Y, std::int32_t m, std::int32_t d, bo
   const bool leap = LeapFlag && m == leap_month;
   if (d < 1 || d > (leap ? LeapDays(Y) : MonthDays(Y, m))) return Unexpected{DateError::NoSuchDate};
 
-  static_assert(
-      [] {
-        std::int32_t days_before = 0;
-        for (std::int32_t y = 1900; y <= 2049; ++y) {
-          if (LunarMonthTable[FirstMonthTable[static_cast<std::size_t>(y - 1900)]].days_before != days_before) {
-            return false;
-          }
-          days_before += YearDays(y);
-        }
-        return days_before == kLastDayNumber;
-      }(),
-      "the months of every year add up to its length");
   // A leap month comes right after the regular month whose number it bears.
   const std::size_t place = FirstMonthTable[static_cast<std::size_t>(Y - 1900)] + static_cast<std::size_t>(m - 1) +
                             (leap || (leap_month > 0 && m > leap_month) ? 1 : 0);
@@ -117,10 +91,10 @@ std::size_t clsdate::MonthOfDayNumber(std::int32_t day_number) {
     return std::min(static_cast<std::size_t>(((n + 14) * std::int64_t{35508}) >> 20), MonthCount - 1);
   };
   static_assert([guess] {
-    for (std::int32_t n = 1; n <= kLastDayNumber; ++n) {
+    for (std::int32_t n = 1; n <= LastDayNumber; ++n) {
       const std::size_t g = guess(n);
       const std::size_t place = LunarMonthTable[g].days_before >= n ? g - 1 : g;
-      const std::int32_t end = place + 1 < MonthCount ? LunarMonthTable[place + 1].days_before : kLastDayNumber;
+      const std::int32_t end = place + 1 < MonthCount ? LunarMonthTable[place + 1].days_before : LastDayNumber;
       if (LunarMonthTable[place].days_before >= n || end < n) return false;
     }
     return true;

@@ -16,13 +16,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "common/result.h"
-#include "common/stems_branches.h"
 
 namespace qelvora {
 
@@ -48,9 +45,8 @@ class clsdate {
   std::int32_t sMonth() const { return s_month_; }  // 1 to 12
   std::int32_t sYear() const { return s_year_; }    // 1900 to 2050
 
-  // Whether Y-m-d is today's local date by the system clock.
-  static bool IsToday(std::int32_t Y, std::int32_t m, std::int32_t d);
-  // Whether Y-m-d is today, given the date of today from any clock.
+  // Whether Y-m-d is today. The calendar reads no clock: the caller gives
+  // today's local date, as the worksheet's clock (Worksheet::Now) tells it.
   static bool IsToday(std::int32_t Y, std::int32_t m, std::int32_t d, std::chrono::year_month_day today);
   // The stem and branch of year num: 甲子 for 1864 and every 60th year before or after it.
   static std::u16string GanZhi(std::int32_t num);
@@ -105,28 +101,14 @@ class clsdate {
     return lengths;
   }();
 
-  // The names, indexed from 0; stems and branches in their shared order.
-  static constexpr std::array<char16_t, 10> StemTable{u'甲', u'乙', u'丙', u'丁', u'戊',
-                                                      u'己', u'庚', u'辛', u'壬', u'癸'};
-  static constexpr std::array<char16_t, 12> BranchTable{u'子', u'丑', u'寅', u'卯', u'辰', u'巳',
-                                                        u'午', u'未', u'申', u'酉', u'戌', u'亥'};
+  // The animals of the twelve branches, indexed from 0 (鼠 for 子). The stems
+  // and branches themselves are the shared ones (common/stems_branches.h).
   static constexpr std::array<char16_t, 12> AnimalTable{u'鼠', u'牛', u'虎', u'兔', u'龍', u'蛇',
                                                         u'馬', u'羊', u'猴', u'雞', u'狗', u'豬'};
 
-  // Entry n is bit n alone; entry 31 is the sign bit.
-  static constexpr std::array<std::int32_t, 32> BitMaskTable = [] {
-    std::array<std::int32_t, 32> masks{};
-    for (int n = 0; n < 31; ++n) masks[n] = std::int32_t{1} << n;
-    masks[31] = std::numeric_limits<std::int32_t>::min();
-    return masks;
-  }();
-
-  static_assert(std::u16string_view(StemTable.data(), StemTable.size()) == kStems);
-  static_assert(std::u16string_view(BranchTable.data(), BranchTable.size()) == kBranches);
-
-  // Whether bit n (0 to 31) of value is set; false for any other n.
+  // Whether bit n (0 to 31) of value is set, bit 31 being the sign bit; false for any other n.
   static constexpr bool BitTest(std::int32_t value, std::int32_t n) {
-    return n >= 0 && n <= 31 && (value & BitMaskTable[static_cast<std::size_t>(n)]) != 0;
+    return n >= 0 && n <= 31 && ((static_cast<std::uint32_t>(value) >> n) & 1U) != 0;
   }
   // The table entry of lunar year Y; 0 outside 1900 to 2050, as for 2050.
   static constexpr std::int32_t Entry(std::int32_t Y) {
@@ -166,8 +148,11 @@ class clsdate {
   static const std::array<LunarMonth, MonthCount> LunarMonthTable;  // built from the lookups, below
   // The place in LunarMonthTable of month 1 of each lunar year, at Y - 1900.
   static const std::array<std::uint16_t, 150> FirstMonthTable;
-  // The place in LunarMonthTable of the month holding a day number, 1 to 54779.
+  // The day number of 2050-01-22, the last day of lunar 2049.
+  static constexpr std::int32_t LastDayNumber = 54779;
+  // The place in LunarMonthTable of the month holding a day number, 1 to LastDayNumber.
   static std::size_t MonthOfDayNumber(std::int32_t day_number);
+  friend constexpr bool MonthTablesHoldEveryYear();  // the compile-time proof beside the tables, below
 
   std::int32_t s_year_ = 0;
   std::int32_t s_month_ = 0;
@@ -205,5 +190,23 @@ inline constexpr std::array<std::uint16_t, 150> clsdate::FirstMonthTable = [] {
   }
   return firsts;
 }();
+
+// The proof of the two month tables: month 1 of every lunar year begins where
+// the lengths of the years before it add up to, and the years from 1900 to
+// 2049 fill the day numbers 1 to LastDayNumber. lInitDate relies on it to
+// find a lunar month by counting from month 1 of its year.
+constexpr bool MonthTablesHoldEveryYear() {
+  std::int32_t days_before = 0;
+  for (std::int32_t Y = 1900; Y <= 2049; ++Y) {
+    const std::size_t first = clsdate::FirstMonthTable[static_cast<std::size_t>(Y - 1900)];
+    const clsdate::LunarMonth& month = clsdate::LunarMonthTable[first];
+    if (month.days_before != days_before || month.year_offset != Y - 1900 || month.month != 1 || month.leap) {
+      return false;
+    }
+    days_before += clsdate::YearDays(Y);
+  }
+  return days_before == clsdate::LastDayNumber;
+}
+static_assert(MonthTablesHoldEveryYear(), "the months of every year add up to its length");
 
 }  // namespace qelvora

@@ -57,11 +57,11 @@ void ShowPrimaryHexagram(WorksheetEdit& edit) {
 void ShowChangedHexagram(WorksheetEdit& edit, std::int16_t moving_line_no) {
   if (const auto line = MovingLineOf(moving_line_no)) {
     const Field box = Combo3(*line - 1);
-    edit.SetText(box, Toggled(edit.Text(box)));
+    edit.SetText(box, Toggled(edit.ReadBack(box)));
   }
   std::u16string code;
   for (int box = 5; box >= 0; --box) {
-    const std::u16string line = edit.Text(Combo3(box));
+    const std::u16string line = edit.ReadBack(Combo3(box));
     if (line == kYangLine) code += u'1';
     if (line == kYinLine) code += u'0';
   }

@@ -105,11 +105,12 @@ struct Variables {
   std::int16_t NumberCastFlag = 0;    // 1 when the last cast was from chosen numbers
   std::int16_t TimeCastFlag = 0;      // 1 when the last cast was from the date and hour
 
-  // Kept by the four-pillars command.
+  // Left by the four-pillars command as the worksheet's state of the last
+  // run: the lunar year and the stems and branches of the day and hour
+  // pillars. No command reads them (its own steps hand them on as values);
+  // they stay as the record of the last run in parts, which the pillar texts
+  // give only joined.
   std::int16_t LunarYearNo = 0;
-  double YearsSince1900 = 0;
-  double DayNumber = 0;
-  std::int32_t DayCycleNo = 0;
   std::u16string DayStem;
   std::u16string DayBranch;
   std::u16string HourStem;
@@ -162,6 +163,11 @@ class WorksheetEdit {
 
   std::u16string Text(Field field) const;
   void SetText(Field field, std::u16string text);
+  // A field's text read again after an earlier step of this command wrote it,
+  // where the next step works from the text as the worksheet shows it rather
+  // than from the value the earlier step computed. Reads as Text() does; the
+  // name marks the one way a step hands its result on through a field.
+  std::u16string ReadBack(Field field) const { return Text(field); }
   Variables& Vars() { return variables_; }
 
   Separators NumberSeparators() const { return sheet_.NumberSeparators(); }

@@ -95,13 +95,14 @@ char16_t YearBranch(std::int16_t lunar_year_no) {
   return kBranches[static_cast<std::size_t>(ModInt(sum, 12).value())];
 }
 
-// Step 1: the year pillar of the lunar year.
-void WriteYearPillar(WorksheetEdit& edit, std::int16_t lunar_year_no) {
+// Step 1: the year pillar of the lunar year. Returns its stem, where the month pillar starts.
+char16_t WriteYearPillar(WorksheetEdit& edit, std::int16_t lunar_year_no) {
   Variables& vars = edit.Vars();
   vars.LunarYearNo = lunar_year_no;
   const std::u16string pillar = YearPillar(lunar_year_no);
   edit.SetText(Field::Text1, pillar);
   vars.YearBranch = pillar.substr(1);
+  return pillar[0];
 }
 
 // D = 5s + Int(s / 4) + 9 + day + the month's offset, summed left to right,
@@ -130,29 +131,27 @@ bool DayCountHolds(double years_since_1900, double month, double day) {
 
 // Step 2: the day number into the work fields Text5, Text4 and Text6. Says
 // whether it places the date in the cycle; the work fields show whatever was
-// computed either way, and the empty text for what was not.
+// computed either way, and the empty text for what was not. The cycle number
+// comes from the day number's text in Text4: a fraction there is rounded, and
+// a number beyond 32 bits gives none.
 bool WriteDayNumber(WorksheetEdit& edit, const Inputs& inputs) {
-  Variables& vars = edit.Vars();
   const Separators separators = edit.NumberSeparators();
   const double years_since_1900 = inputs.year - 1900;
-  vars.YearsSince1900 = years_since_1900;
   edit.SetText(Field::Text5, NumberToText(years_since_1900, separators));
 
   const std::optional<double> day_number = DayCount(years_since_1900, inputs.month, inputs.day);
-  if (day_number) vars.DayNumber = *day_number;
   edit.SetText(Field::Text4, day_number ? NumberToText(*day_number, separators) : u"");
 
-  const Result<std::int32_t> counted = TextToLong(edit.Text(Field::Text4), separators);
-  if (counted) vars.DayCycleNo = ModInt(*counted, 60).value();
-  edit.SetText(Field::Text6, counted ? NumberToText(vars.DayCycleNo) : u"");
+  const Result<std::int32_t> counted = TextToLong(edit.ReadBack(Field::Text4), separators);
+  edit.SetText(Field::Text6, counted ? NumberToText(ModInt(*counted, 60).value()) : u"");
   return day_number && DayCountHolds(years_since_1900, inputs.month, inputs.day);
 }
 
 // Step 3: the month pillar of the lunar month, in the column of the year stem.
-void WriteMonthPillar(WorksheetEdit& edit, double lunar_month) {
+void WriteMonthPillar(WorksheetEdit& edit, char16_t year_stem, double lunar_month) {
   const std::optional<int> row = WholeNumberIn(lunar_month, 1, 12);
   std::optional<std::u16string> pillar;
-  if (row) pillar = MonthPillar(YearStem(edit.Vars().LunarYearNo), *row);
+  if (row) pillar = MonthPillar(year_stem, *row);
   edit.SetText(Field::Text2, pillar.value_or(u""));
 }
 
@@ -161,10 +160,11 @@ std::u16string DayPillarOfCycleNo(std::int32_t cycle_no) {
   return {kStems[static_cast<std::size_t>((cycle_no + 9) % 10)], kBranches[static_cast<std::size_t>((cycle_no + 11) % 12)]};
 }
 
-// Step 4: the day pillar from the cycle number read back from Text6.
-void WriteDayPillar(WorksheetEdit& edit, bool day_count_holds) {
+// Step 4: the day pillar from the cycle number read back from Text6. Returns
+// the pillar, empty when there is none.
+std::u16string WriteDayPillar(WorksheetEdit& edit, bool day_count_holds) {
   Variables& vars = edit.Vars();
-  const Result<std::int32_t> cycle_no = TextToLong(edit.Text(Field::Text6), edit.NumberSeparators());
+  const Result<std::int32_t> cycle_no = TextToLong(edit.ReadBack(Field::Text6), edit.NumberSeparators());
   if (day_count_holds && cycle_no && *cycle_no >= 0 && *cycle_no < 60) {
     const std::u16string pillar = DayPillarOfCycleNo(*cycle_no);
     vars.DayStem = pillar.substr(0, 1);
@@ -173,12 +173,13 @@ void WriteDayPillar(WorksheetEdit& edit, bool day_count_holds) {
     vars.DayStem.clear();
     vars.DayBranch.clear();
   }
-  edit.SetText(Field::Text3, vars.DayStem + vars.DayBranch);
+  std::u16string pillar = vars.DayStem + vars.DayBranch;
+  edit.SetText(Field::Text3, pillar);
+  return pillar;
 }
 
-// Step 5: the void branches of the decade holding the day pillar in Text3.
-void WriteVoidBranches(WorksheetEdit& edit) {
-  const std::u16string day_pillar = edit.Text(Field::Text3);
+// Step 5: the void branches of the decade holding the day pillar.
+void WriteVoidBranches(WorksheetEdit& edit, std::u16string_view day_pillar) {
   std::u16string void_pair;
   for (const Decade& decade : kDecadeTable) {
     for (std::u16string_view pair : decade.pairs) {
@@ -201,10 +202,10 @@ const HourPillarRow* HourRow(double hour) {
 // Step 6: the hour pillar in the column of the day stem, and the hour's
 // branch number for the casts. Without a day stem or a whole hour there is
 // no hour pillar, and no branch number either.
-void WriteHourPillar(WorksheetEdit& edit, double hour) {
+void WriteHourPillar(WorksheetEdit& edit, std::u16string_view day_stem, double hour) {
   Variables& vars = edit.Vars();
   const HourPillarRow* row = HourRow(hour);
-  const std::optional<int> column = StemPairColumn(vars.DayStem);
+  const std::optional<int> column = StemPairColumn(day_stem);
   if (row && column) {
     const std::u16string_view pillar = row->pillars[static_cast<std::size_t>(*column)];
     vars.HourStem = pillar.substr(0, 1);
@@ -251,12 +252,16 @@ void ComputeFourPillars(Worksheet& sheet) {
     if (const Stop* stop = std::get_if<Stop>(&read)) return *stop;
     const Inputs& inputs = std::get<Inputs>(read);
 
-    WriteYearPillar(edit, inputs.lunar_year_no);
+    // Each step hands what it found to the next as a value. Only the day
+    // count goes through the work fields: the cycle number and the day pillar
+    // are read back from the texts of Text4 and Text6 as the worksheet shows
+    // them, so a day number with a fraction counts as its rounded text does.
+    const char16_t year_stem = WriteYearPillar(edit, inputs.lunar_year_no);
     const bool day_count_holds = WriteDayNumber(edit, inputs);
-    WriteMonthPillar(edit, inputs.lunar_month);
-    WriteDayPillar(edit, day_count_holds);
-    WriteVoidBranches(edit);
-    WriteHourPillar(edit, inputs.hour);
+    WriteMonthPillar(edit, year_stem, inputs.lunar_month);
+    const std::u16string day_pillar = WriteDayPillar(edit, day_count_holds);
+    WriteVoidBranches(edit, day_pillar);
+    WriteHourPillar(edit, std::u16string_view(day_pillar).substr(0, 1), inputs.hour);
     return kCompleted;
   });
 }

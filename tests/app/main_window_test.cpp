@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,6 +151,59 @@ TEST_F(MainWindowTest, IsAFixedWindowWithTitleMinimiseAndClose) {
     EXPECT_TRUE(entry->isEnabled());
   }
   for (const QPushButton* button : Client()->findChildren<QPushButton*>()) EXPECT_TRUE(button->isEnabled());
+}
+
+// What a screen reader says for a widget, a menu entry or anything else it can reach.
+QString SpokenName(QAccessibleInterface* accessible) {
+  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+QString SpokenName(QObject* object) { return SpokenName(QAccessible::queryAccessibleInterface(object)); }
+
+TEST_F(MainWindowTest, EveryControlIsNamedForAScreenReader) {
+  struct Case {
+    std::u16string_view control;
+    const char* name;
+  };
+  const Case cases[] = {
+      {u"Text13", "西曆年"},      {u"Text11", "陰曆月"},      {u"Text1", "年柱"},          {u"Text19", "空亡"},
+      {u"Combo1(0)", "下卦數"},   {u"Combo1(1)", "上卦數"},   {u"Combo2(0)", "本卦初爻"},  {u"Combo3(5)", "變卦上爻"},
+      {u"Text20", "本卦"},        {u"Text21", "變卦"},        {u"Command3", "取得系統時間"}, {u"Command4", "心易加時辰"},
+      {u"Command5", "時間取卦"},  {u"Frame1", "起卦"},        {u"Label1", "時"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.control));
+    EXPECT_EQ(Control(c.control)->accessibleName(), QString::fromUtf8(c.name));
+  }
+  // Every field is spoken by the role the core gives it where it takes the
+  // focus: a number box in its entry (Qt on Linux speaks a combo box itself
+  // by its text).
+  for (const FieldInfo& info : kFieldTable) {
+    SCOPED_TRACE(Utf8(info.name));
+    QWidget* widget = Control(info.name);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+    EXPECT_EQ(SpokenName(widget), Q(info.role));
+  }
+  EXPECT_EQ(SpokenName(Control(u"Command2")), "轉換干支");
+
+  // Every control has a name, and no two that can take the focus share one.
+  QStringList focusable_names;
+  const auto name_all = [&](const auto& table) {
+    for (const ControlLayout& control : table) {
+      const QWidget* widget = Control(control.name);
+      EXPECT_FALSE(widget->accessibleName().isEmpty()) << Utf8(control.name);
+      if (widget->focusPolicy() != Qt::NoFocus) focusable_names.append(widget->accessibleName());
+    }
+  };
+  name_all(kWindowControls);
+  name_all(kFrameControls);
+  EXPECT_EQ(focusable_names.size(), QSet<QString>(focusable_names.begin(), focusable_names.end()).size())
+      << focusable_names.join(' ').toStdString();
+
+  QAccessibleInterface* menu_bar = QAccessible::queryAccessibleInterface(window_.menuBar());
+  ASSERT_NE(menu_bar, nullptr);
+  ASSERT_EQ(menu_bar->childCount(), 2);
+  EXPECT_EQ(SpokenName(menu_bar->child(0)), "檔案");
+  EXPECT_EQ(SpokenName(menu_bar->child(1)), "結束");
 }
 
 TEST_F(MainWindowTest, ControlsStandAtTheirPixelPlaces) {

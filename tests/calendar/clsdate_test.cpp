@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <limits>
 #include <ostream>
 
@@ -326,32 +325,13 @@ TEST(clsdate, NamesYearsAndWeekdays) {
   EXPECT_EQ(last.sWeekDay(), 7);
 }
 
-SolarDate LocalDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-TEST(clsdate, IsTodayComparesWithTheClockDate) {
+TEST(clsdate, IsTodayComparesWithTheCallersDate) {
   constexpr year_month_day kToday = 2024y / 2 / 29;
   EXPECT_TRUE(clsdate::IsToday(2024, 2, 29, kToday));
   EXPECT_FALSE(clsdate::IsToday(2023, 2, 29, kToday));
   EXPECT_FALSE(clsdate::IsToday(2024, 3, 29, kToday));
   EXPECT_FALSE(clsdate::IsToday(2024, 2, 28, kToday));
   EXPECT_FALSE(clsdate::IsToday(2024, 2, 29 + 256, kToday));
-
-  // The system clock's local date; read twice in case midnight passes in between.
-  const SolarDate before = LocalDate();
-  const bool today = clsdate::IsToday(before.year, before.month, before.day);
-  if (LocalDate() == before) {
-    EXPECT_TRUE(today);
-  }
-  EXPECT_FALSE(clsdate::IsToday(before.year + 1, before.month, before.day));
 }
 
 }  // namespace
