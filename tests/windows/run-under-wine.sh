@@ -4,13 +4,15 @@
 # screenshot of the worksheet, then drives one whole reading through the window
 # with xdotool (types a date and time, clicks 轉換陰曆時間, 轉換干支 and
 # 時間取卦, saves through 檔案) and compares the saved report byte for byte with
-# the report the Linux build saves for the same reading in the same way.
-#   run-under-wine.sh <qelvora-…-windows-x64.zip> <Linux qelvora> [screenshot.png]
+# the report the Linux build saves for the same reading in the same way. Both
+# windows are clicked where the control table places the controls (control_places).
+#   run-under-wine.sh <qelvora-…-windows-x64.zip> <Linux qelvora> <control_places> [screenshot.png]
 set -euo pipefail
 export LC_ALL=C.UTF-8
 zip=$(realpath "$1")
 linux_program=$(realpath "$2")
-screenshot=$(realpath -m "${3:-$(dirname "$zip")/wine-screenshot.png}")
+places=$("$3")  # the client area's size and the controls' centres, in pixels
+screenshot=$(realpath -m "${4:-$(dirname "$zip")/wine-screenshot.png}")
 
 for tool in Xvfb xdotool wine unzip xwd xwdtopnm pnmtopng iconv; do
   command -v "$tool" >/dev/null || { echo "FAILED: $tool is not installed (scripts/windows installs it)" >&2; exit 1; }
@@ -43,24 +45,28 @@ exe=$(find "$work/bundle" -name qelvora.exe | head -n1)
 [ -n "$exe" ] || fail "no qelvora.exe in $zip"
 
 # The reading typed in: 2024/2/10, 13 h, 5:9.
-reading=("2280 360 975 375 2024" "3360 360 855 375 2" "4320 360 975 375 10" "5400 360 855 375 13"
-         "6360 360 975 375 5:9")
+reading=("Text13 2024" "Text14 2" "Text15 10" "Text16 13" "Text18 5:9")
+read -r client_width client_height < <(awk '$1 == "client" { print $2, $3 }' <<<"$places")
+[ -n "${client_height:-}" ] || fail "control_places gave no client area"
 window="" area_left=0 area_top=0
 
-# Finds the worksheet window of the program with the given pid and where its
-# 542 x 436 px client area below the menu bar lies. Without a window manager Wine
-# draws the frame and title itself; the frame is as wide at the sides as below.
+# Finds the worksheet window and where its client area below the menu bar lies.
+# Without a window manager Wine draws the frame and title itself; the frame is
+# as wide at the sides as below.
 find_worksheet() {
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Qelvora$' | head -n1) || return 1
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  local border=$(((WIDTH - 542) / 2))
+  local border=$(((WIDTH - client_width) / 2))
   area_left=$border
-  area_top=$((HEIGHT - border - 436))
+  area_top=$((HEIGHT - border - client_height))
 }
 
-click_control() {  # left top width height, in twips (15 to a pixel) from the client area's corner
-  xdotool mousemove --window "$window" $((area_left + ($1 + $3 / 2) / 15)) $((area_top + ($2 + $4 / 2) / 15)) click 1
+click_control() {  # the control's name
+  local x y
+  read -r x y < <(awk -v name="$1" '$1 == name { print $2, $3 }' <<<"$places") || true
+  [ -n "${y:-}" ] || fail "no control $1 in the control table"
+  xdotool mousemove --window "$window" $((area_left + x)) $((area_top + y)) click 1
   sleep 0.4
 }
 
@@ -68,14 +74,14 @@ click_control() {  # left top width height, in twips (15 to a pixel) from the cl
 read_and_save() {
   local path_typed=$1 report=$2 entry
   for entry in "${reading[@]}"; do
-    read -r left top width height text <<<"$entry"
-    click_control "$left" "$top" "$width" "$height"
+    read -r name text <<<"$entry"
+    click_control "$name"
     xdotool key ctrl+a
     xdotool type --delay 30 "$text"
   done
-  click_control 360 840 1815 375    # 轉換陰曆時間
-  click_control 360 1320 1815 375   # 轉換干支
-  click_control 6360 1920 1215 375  # 時間取卦 (inside the frame at 120, 1800)
+  click_control Command1  # 轉換陰曆時間
+  click_control Command2  # 轉換干支
+  click_control Command5  # 時間取卦
   [ -z "${3:-}" ] || { sleep 0.5; xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$3"; }
   local before
   before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
