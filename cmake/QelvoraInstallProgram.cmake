@@ -14,7 +14,12 @@ endfunction()
 
 # qelvora_install_program(<target>): installs the program into bin together with
 # its manual page, packaging/man/<target>.1, so that no installed program lacks one.
+# Windows has no manual pages: there the program goes into the bundle alone.
 function(qelvora_install_program target)
+  if(WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    return()
+  endif()
   set(page ${PROJECT_SOURCE_DIR}/packaging/man/${target}.1)
   if(NOT EXISTS ${page})
     message(FATAL_ERROR "${target} is installed but has no manual page: write ${page}")

@@ -43,6 +43,21 @@ QELVORA_FUZZ_PACKAGES=(
   cmake make clang libclang-rt-dev
 )
 
+# The Windows cross-build and its tests under Wine (scripts/windows): mingw-w64,
+# the host Qt whose tools drive Qt's cross-build, Debian's sources of Qt, SQLite
+# and SQLiteCpp unpacked with dpkg-source (SQLite's single source file is made
+# by tools built here, with make, gcc, the C library's headers and tclsh), the
+# header-only libraries the command line shares with Linux, Wine on a virtual X
+# screen, Qt's translations and NSIS for the installer.
+QELVORA_WINDOWS_PACKAGES=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip googletest
+  make gcc libc6-dev tcl
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  libcli11-dev nlohmann-json3-dev
+  wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm
+  fonts-arphic-uming fonts-arphic-ukai nsis
+)
+
 # qelvora_install_packages <purpose>...: installs whichever packages of those
 # purposes are missing, as root or through sudo, with one `apt-get update` at
 # most in a run (scripts that start one another share it through the environment).
