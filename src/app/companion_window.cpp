@@ -33,6 +33,7 @@ constexpr std::u16string_view kCaption = u"卦象";
 constexpr std::u16string_view kQuestionCaption = u"所問之事";
 constexpr std::u16string_view kCopyCaption = u"複製";
 constexpr std::u16string_view kRecordCaption = u"記入占例";
+constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";  // then the reading's id
 constexpr std::u16string_view kJournalCaption = u"占例簿";
 constexpr std::u16string_view kOutOfDate = u"輸入已更改，請重新計算";
 constexpr std::u16string_view kNoMovingLine = u"本卦無動爻，不分體用";
@@ -271,16 +272,19 @@ QWidget* CompanionWindow::BuildButtons() {
   row->setContentsMargins(0, 0, 0, 0);
   copy_ = new QPushButton(Q(kCopyCaption), buttons);
   copy_->setObjectName(QStringLiteral("copy"));
-  auto* record = new QPushButton(Q(kRecordCaption), buttons);
-  record->setObjectName(QStringLiteral("record"));
+  record_ = new QPushButton(Q(kRecordCaption), buttons);
+  record_->setObjectName(QStringLiteral("record"));
+  recorded_ = new QLabel(buttons);
+  recorded_->setObjectName(QStringLiteral("recorded"));
   auto* journal = new QPushButton(Q(kJournalCaption), buttons);
   journal->setObjectName(QStringLiteral("journal"));
   row->addWidget(copy_);
   row->addStretch(1);
-  row->addWidget(record);
+  row->addWidget(recorded_);
+  row->addWidget(record_);
   row->addWidget(journal);
   connect(copy_, &QPushButton::clicked, this, &CompanionWindow::CopyReading);
-  connect(record, &QPushButton::clicked, this, &CompanionWindow::recordRequested);
+  connect(record_, &QPushButton::clicked, this, &CompanionWindow::recordRequested);
   connect(journal, &QPushButton::clicked, this, &CompanionWindow::journalRequested);
   return buttons;
 }
@@ -300,6 +304,8 @@ void CompanionWindow::Refresh() {
     pages_->setCurrentWidget(nothing_);
   }
   copy_->setEnabled(reading_.has_value());
+  record_->setEnabled(reading_.has_value());  // a journal keeps readings, not empty worksheets
+  recorded_->clear();
   ApplyToolTips();
 }
 
@@ -445,5 +451,7 @@ void CompanionWindow::ShowBeside(const QWidget& worksheet) {
   raise();
   activateWindow();
 }
+
+void CompanionWindow::ShowRecorded(std::int64_t id) { recorded_->setText(Q(kRecorded) + QString::number(id)); }
 
 }  // namespace qelvora

@@ -48,6 +48,10 @@ class CompanionWindow : public QWidget {
   void SetOutOfDate(bool out_of_date);
   bool IsOutOfDate() const { return out_of_date_; }
 
+  // Says that the reading shown was recorded in the journal as reading `id`,
+  // until the next cast.
+  void ShowRecorded(std::int64_t id);
+
   // Shows the window, the first time beside worksheet, and brings it to the front.
   void ShowBeside(const QWidget& worksheet);
 
@@ -104,6 +108,8 @@ class CompanionWindow : public QWidget {
   std::vector<QLabel*> solar_pillars_;
 
   QPushButton* copy_;
+  QPushButton* record_;
+  QLabel* recorded_;  // 已記入占例簿，編號 N after 記入占例
 };
 
 }  // namespace qelvora

@@ -46,9 +46,9 @@ bool JournalSession::MoveBesideDamaged(const JournalFailure& failure) {
   return true;
 }
 
-bool JournalSession::RecordCurrent(const QString& question) {
+std::optional<std::int64_t> JournalSession::RecordCurrent(const QString& question) {
   Journal* journal = Ensure();
-  if (journal == nullptr) return false;
+  if (journal == nullptr) return std::nullopt;
   const RecordingMoment moment = MomentOf(clock_());
   auto recorded = RecordCurrentReading(*journal, sheet_, question.toStdU16String(), moment);
   if (!recorded && recorded.error().kind == JournalError::Damaged && MoveBesideDamaged(recorded.error())) {
@@ -56,10 +56,10 @@ bool JournalSession::RecordCurrent(const QString& question) {
   }
   if (!recorded) {
     if (recorded.error().kind != JournalError::Damaged) tell_(QString::fromStdU16String(recorded.error().message));
-    return false;
+    return std::nullopt;
   }
   if (window_) window_->Refresh();
-  return true;
+  return recorded->row.id;
 }
 
 JournalWindow* JournalSession::ShowWindow() {

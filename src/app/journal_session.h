@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,9 +36,9 @@ class JournalSession : public QObject {
   JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file = {}, Clock clock = {});
   ~JournalSession() override;
 
-  // Records the reading the worksheet shows with `question`; false, after
-  // telling the user why, when it could not be recorded.
-  bool RecordCurrent(const QString& question);
+  // Records the reading the worksheet shows with `question`, and gives its id;
+  // none, after telling the user why, when it could not be recorded.
+  std::optional<std::int64_t> RecordCurrent(const QString& question);
   // Shows the journal window, raised if it is open; none when no journal could be opened.
   JournalWindow* ShowWindow();
 

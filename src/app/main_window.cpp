@@ -273,7 +273,11 @@ void MainWindow::ShowCompanion() {
     ShowCompanionOutOfDate();
     journal_ = new JournalSession(*this, this, {}, clock_);
     connect(companion_, &CompanionWindow::recordRequested, this,
-            [this] { journal_->RecordCurrent(QString::fromStdU16String(Question())); });
+            [this] {
+              if (const auto id = journal_->RecordCurrent(QString::fromStdU16String(Question()))) {
+                companion_->ShowRecorded(*id);
+              }
+            });
     connect(companion_, &CompanionWindow::journalRequested, this, &MainWindow::ShowJournal);
   }
   companion_->ShowBeside(*this);

@@ -425,6 +425,7 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
   const QString file = folder.filePath(QStringLiteral("journal.sqlite3"));
   qputenv("QELVORA_JOURNAL", file.toUtf8());
   CompanionWindow* companion = Open();
+  EXPECT_FALSE(Part<QPushButton>(companion, "record")->isEnabled());  // nothing to record before a cast
   DateAndPillars();
   CastFromNumbers(u"12", u"34");
   Part<QLineEdit>(companion, "question")->setText(QStringLiteral("問工作"));
@@ -432,6 +433,7 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
   EXPECT_EQ(Part<QPushButton>(companion, "journal")->text(), "占例簿");
 
   QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
+  EXPECT_EQ(Part(companion, "recorded")->text(), "已記入占例簿，編號 1");
   {
     auto journal = Journal::Open(file.toStdU16String());
     ASSERT_TRUE(journal) << Utf8(journal.error().message);
@@ -448,6 +450,8 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
     if (auto* window = qobject_cast<JournalWindow*>(widget); window != nullptr && window->isVisible()) shown = window;
   }
   EXPECT_NE(shown, nullptr);
+  CastFromNumbers(u"5", u"3");
+  EXPECT_TRUE(Part(companion, "recorded")->text().isEmpty());  // the next reading is not recorded yet
   qunsetenv("QELVORA_JOURNAL");
 }
 
