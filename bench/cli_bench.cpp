@@ -54,7 +54,10 @@ const Sample& RandomReadings() {
       if (i % 2 == 1) {
         const int lower = number(random);
         const int upper = number(random);
-        text += " " + std::to_string(lower) + " " + std::to_string(upper);
+        for (const int number_typed : {lower, upper}) {
+          text += ' ';
+          text += std::to_string(number_typed);
+        }
         request.numbers = std::array{NumberToText(lower), NumberToText(upper)};
       }
       made.lines.push_back(std::move(text));

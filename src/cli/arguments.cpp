@@ -22,7 +22,13 @@ std::optional<int> Digits(std::string_view text, std::size_t count) {
   return value;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 

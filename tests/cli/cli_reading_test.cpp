@@ -102,7 +102,8 @@ TEST_P(EachReading, TextIsTheReportRowsThenTheAnalysis) {
   const MemoryWorksheet sheet = WindowSheet(GetParam());
   std::string expected;
   for (const std::u16string& line : ReportLines(sheet)) expected += Utf8(line) + "\n";
-  expected += "\n" + ReadingTextUtf8(ReadingOf(*LastCast(sheet)));
+  expected += '\n';
+  expected += ReadingTextUtf8(ReadingOf(*LastCast(sheet)));
 
   const auto run = RunCli(ArgumentsOf(GetParam()));
   EXPECT_EQ(run.status, 0) << run.err;

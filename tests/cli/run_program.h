@@ -65,14 +65,26 @@ inline Run RunCli(const std::vector<std::string>& arguments, const std::string& 
                   const std::map<std::string, std::string>& environment = {}) {
   const ScratchFolder scratch;
   WriteBytes(scratch / "in", input);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::string command;
   for (const auto& [name, value] : environment) {
-    command += value.empty() ? "unset " + name + "; " : "export " + name + "=" + Quoted(value) + "; ";
+    command += value.empty() ? "unset " : "export ";
+    command += name;
+    if (!value.empty()) {
+      command += '=';
+      command += Quoted(value);
+    }
+    command += "; ";
   }
   command += Quoted(QELVORA_CLI);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " <" + Quoted((scratch / "in").string()) + " >" + Quoted((scratch / "out").string()) + " 2>" +
-             Quoted((scratch / "err").string());
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += Quoted(argument);
+  }
+  for (const auto& [redirect, file] : {std::pair{" <", "in"}, std::pair{" >", "out"}, std::pair{" 2>", "err"}}) {
+    command += redirect;
+    command += Quoted((scratch / file).string());
+  }
   const int raw = std::system(command.c_str());
   Run run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
