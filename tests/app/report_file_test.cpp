@@ -19,12 +19,15 @@
 
 #include "casting/cast_commands.h"
 #include "common/memory_worksheet.h"
+#include "support/files.h"
 #include "support/text.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileBytes;
+using testing_support::Snapshot;
 using testing_support::Utf8;
 
 // The Big5 (code page 950) bytes of the texts in the reports below.
@@ -110,20 +113,6 @@ const std::string kReadingFromDate =
 const std::string kNoPillarsNorHexagrams =
     Lines({kPillars + "___", kVoid, kDashes, "", "", "", "", "", "", "", kDashes, "", "", "", "", "", "", ""});
 const std::string kNewSheetReport = Lines({kQuestion, kCastTime + "///:", kLunarDate + "//"}) + kNoPillarsNorHexagrams;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Every file and folder under a folder, the files with their bytes.
-std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
-  std::map<fs::path, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    entries[entry.path()] = entry.is_directory() ? "<folder>" : FileBytes(entry.path());
-  }
-  return entries;
-}
 
 class SaveReportTest : public testing::Test {
  protected:

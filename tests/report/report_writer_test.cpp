@@ -13,25 +13,14 @@
 #include <string>
 
 #include "common/utf8.h"
+#include "support/files.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Every entry under a folder, the files with their bytes.
-std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
-  std::map<fs::path, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    entries[entry.path()] = entry.is_directory() ? "<folder>" : FileBytes(entry.path());
-  }
-  return entries;
-}
+using testing_support::FileBytes;
+using testing_support::Snapshot;
 
 class WriteReportFileTest : public testing::Test {
  protected:
