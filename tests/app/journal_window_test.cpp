@@ -27,14 +27,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::At;
-using testing_support::FileBytes;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Type;
-using testing_support::Utf8;
-using testing_support::WriteFile;
+using namespace testing_support;
 
 // The test's answers to the window's questions, and what it was told.
 struct Answers {
