@@ -19,6 +19,7 @@
 
 #include "casting/cast_commands.h"
 #include "common/memory_worksheet.h"
+#include "support/child_process.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileBytes;
+using testing_support::InChild;
 using testing_support::Snapshot;
 using testing_support::Utf8;
 
@@ -239,27 +241,11 @@ TEST_F(SaveReportTest, PathThatCannotBeWrittenIsReported) {
 // on a full disk; SIGXFSZ is ignored, so that writing past the limit fails
 // with EFBIG. Returns what body returned.
 std::u16string InChildWithFileSizeLimit(rlim_t limit, const fs::path& path, std::u16string (*body)(const fs::path&)) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return u"no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
+  return InChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit file_size{limit, limit};
-    const std::u16string result = setrlimit(RLIMIT_FSIZE, &file_size) == 0 ? body(path) : u"no limit";
-    const auto written = write(pipe_ends[1], result.data(), result.size() * sizeof(char16_t));
-    _exit(written == static_cast<ssize_t>(result.size() * sizeof(char16_t)) ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  std::string bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return u"the child failed";
-  }
-  return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / sizeof(char16_t));
+    return setrlimit(RLIMIT_FSIZE, &file_size) == 0 ? body(path) : std::u16string(u"no limit");
+  });
 }
 
 TEST_F(SaveReportTest, WriteFailingMidwayKeepsTheOldFile) {
