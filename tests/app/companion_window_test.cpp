@@ -37,6 +37,7 @@
 namespace qelvora {
 namespace {
 
+using testing_support::ChooseInFileDialog;
 using testing_support::Q;
 using testing_support::Utf8;
 using testing_support::WhenModalOpens;
@@ -370,10 +371,7 @@ TEST_F(CompanionWindowTest, TheQuestionReachesTheReportBytes) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("reading.txt");
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   window_.findChild<QAction*>("nfile")->trigger();
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -41,6 +41,7 @@
 namespace qelvora {
 namespace {
 
+using testing_support::ChooseInFileDialog;
 using testing_support::Q;
 using testing_support::Type;
 using testing_support::Utf8;
@@ -529,10 +530,7 @@ TEST_F(MainWindowTest, FileMenuSavesTheReadingWhereTheDialogSays) {
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("reading.txt");
   window_.SetText(Field::Text13, u"2007");
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   auto* file_menu = window_.findChild<QAction*>("nfile");
   ASSERT_NE(file_menu, nullptr);
   file_menu->trigger();
@@ -704,10 +702,7 @@ TEST_F(OutOfDateTest, FileMenuAsksFirstAndCancelIsTheDefault) {
       if (button->text() == "存檔") QTest::mouseClick(button, Qt::LeftButton);
     }
   });
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   window_.findChild<QAction*>("nfile")->trigger();
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

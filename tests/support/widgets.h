@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QString>
 #include <QTimer>
@@ -47,6 +49,14 @@ void WhenModalOpens(Handle handle) {
     }
   });
   poll->start(10);
+}
+
+// Answers the next file dialog to open with path, as a user choosing it would.
+inline void ChooseInFileDialog(const QString& path) {
+  WhenModalOpens<QFileDialog>([path](QFileDialog* dialog) {
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
 }
 
 }  // namespace qelvora::testing_support
