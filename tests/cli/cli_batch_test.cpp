@@ -14,10 +14,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::LinesOf;
-using testing_support::RunCli;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
+using namespace testing_support;
 using Json = nlohmann::json;
 
 Json SingleReading(std::vector<std::string> arguments) {

@@ -17,11 +17,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::FileBytes;
-using testing_support::LinesOf;
-using testing_support::RunCli;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
+using namespace testing_support;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

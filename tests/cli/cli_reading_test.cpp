@@ -28,13 +28,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::FileBytes;
-using testing_support::LinesOf;
-using testing_support::RunCli;
-using testing_support::TempFolder;
-using testing_support::Utf8;
-using testing_support::WindowReading;
-using testing_support::WindowReportBytes;
+using namespace testing_support;
 using Json = nlohmann::json;
 
 struct ReadingCase {
