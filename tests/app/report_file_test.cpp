@@ -27,10 +27,7 @@ namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FileBytes;
-using testing_support::InChild;
-using testing_support::Snapshot;
-using testing_support::Utf8;
+using namespace testing_support;
 
 // The Big5 (code page 950) bytes of the texts in the reports below.
 const std::string kQuestion = "\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:";                             // 占問事項:

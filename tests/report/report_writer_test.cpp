@@ -20,9 +20,7 @@ namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FileBytes;
-using testing_support::InChild;
-using testing_support::Snapshot;
+using namespace testing_support;
 
 class WriteReportFileTest : public testing::Test {
  protected:
