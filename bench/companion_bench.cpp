@@ -13,8 +13,6 @@
 //   companion_bench --child anchor        one opening of the anchor
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,15 +25,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/companion_window.h"
 #include "app/main_window.h"
-
-extern char** environ;
+#include "app/qt_text.h"
+#include "offscreen_child.h"
 
 namespace qelvora {
 namespace {
@@ -80,8 +77,8 @@ QWidget* Anchor(const QWidget& beside) {
     int pixels;
     int top;
   } labels[] = {
-      {{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")}, 12, 24},
-      {{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW")}, 19, 64},
+      {MingFaces(), 12, 24},
+      {KaiFaces(), 19, 64},
   };
   for (const auto& label_font : labels) {
     auto* label = new QLabel(QStringLiteral("本卦　澤雷隨　互卦　風山漸"), window);
@@ -120,26 +117,13 @@ int RunChild(int argc, char* argv[], std::string_view which) {
 
 // One opening in a child; negative when the child failed.
 double OpenInChild(const char* which) {
-  std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen"};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0) environment.emplace_back(*variable);
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", flag = "--child", name = which;
-  char* argv[] = {self.data(), flag.data(), name.data(), nullptr};
-
+  bench::OffscreenChild spawn(which);
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  posix_spawn_file_actions_adddup2(spawn.Actions(), pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(spawn.Actions(), pipe_ends[0]);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = spawn.Spawn(&child);
   close(pipe_ends[1]);
   std::string output;
   char buffer[64];
@@ -149,12 +133,6 @@ double OpenInChild(const char* which) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::atof(output.c_str()) / 1e3;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void BM_CompanionFirstPaint(benchmark::State& state) {
@@ -173,7 +151,7 @@ void BM_CompanionFirstPaint(benchmark::State& state) {
       companion_ms.push_back(companion);
     }
   }
-  const double companion = Median(companion_ms), anchor = Median(anchor_ms);
+  const double companion = bench::Median(companion_ms), anchor = bench::Median(anchor_ms);
   state.counters["companion_ms"] = companion;
   state.counters["anchor_ms"] = anchor;
   state.counters["time_ratio"] = companion / anchor;
@@ -184,10 +162,4 @@ BENCHMARK(BM_CompanionFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qelvora
 
-int main(int argc, char* argv[]) {
-  if (argc == 3 && std::string_view(argv[1]) == "--child") return qelvora::RunChild(argc, argv, argv[2]);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char* argv[]) { return qelvora::bench::RunBenchmarksOrChild(argc, argv, qelvora::RunChild); }

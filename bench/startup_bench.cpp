@@ -10,10 +10,8 @@
 //   startup_bench --child floor        one start of the floor
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,17 +20,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/qt_text.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
-
-extern char** environ;
+#include "offscreen_child.h"
 
 namespace qelvora {
 namespace {
@@ -62,8 +59,8 @@ std::unique_ptr<QWidget> Floor() {
     QStringList faces;
     int top;
   } labels[] = {
-      {{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")}, 24},
-      {{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW")}, 64},
+      {MingFaces(), 24},
+      {KaiFaces(), 64},
   };
   for (const auto& label_font : labels) {
     auto* label = new QLabel(QStringLiteral("取得系統時間　本卦"), window.get());
@@ -103,24 +100,10 @@ double Milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_us
 
 // One start of this program as a child; negative figures when it failed.
 Start StartChild(const char* which) {
-  std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen"};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0) environment.emplace_back(*variable);
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", flag = "--child", name = which;
-  char* argv[] = {self.data(), flag.data(), name.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
+  bench::OffscreenChild spawn(which);
   const auto begin = std::chrono::steady_clock::now();
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = spawn.Spawn(&child);
   if (spawned != 0) return {-1, -1, -1};
   int status = 0;
   rusage usage{};
@@ -128,12 +111,6 @@ Start StartChild(const char* which) {
   const auto end = std::chrono::steady_clock::now();
   return {std::chrono::duration<double, std::milli>(end - begin).count(),
           Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void BM_StartupToFirstPaint(benchmark::State& state) {
@@ -156,13 +133,13 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
       qelvora_mb.push_back(qelvora.peak_megabytes);
     }
   }
-  const double qelvora_time = Median(qelvora_ms), floor_time = Median(floor_ms);
-  const double qelvora_peak = Median(qelvora_mb), floor_peak = Median(floor_mb);
+  const double qelvora_time = bench::Median(qelvora_ms), floor_time = bench::Median(floor_ms);
+  const double qelvora_peak = bench::Median(qelvora_mb), floor_peak = bench::Median(floor_mb);
   state.counters["qelvora_ms"] = qelvora_time;
   state.counters["floor_ms"] = floor_time;
   state.counters["time_ratio"] = qelvora_time / floor_time;
-  state.counters["qelvora_cpu_ms"] = Median(qelvora_cpu);
-  state.counters["floor_cpu_ms"] = Median(floor_cpu);
+  state.counters["qelvora_cpu_ms"] = bench::Median(qelvora_cpu);
+  state.counters["floor_cpu_ms"] = bench::Median(floor_cpu);
   state.counters["qelvora_MB"] = qelvora_peak;
   state.counters["floor_MB"] = floor_peak;
   state.counters["extra_MB"] = qelvora_peak - floor_peak;
@@ -172,10 +149,4 @@ BENCHMARK(BM_StartupToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qelvora
 
-int main(int argc, char* argv[]) {
-  if (argc == 3 && std::string_view(argv[1]) == "--child") return qelvora::RunChild(argc, argv, argv[2]);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char* argv[]) { return qelvora::bench::RunBenchmarksOrChild(argc, argv, qelvora::RunChild); }

@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "app/hexagram_view.h"
+#include "app/qt_text.h"
 #include "casting/cast_commands.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
@@ -58,11 +59,9 @@ constexpr std::u16string_view kArrow = u"→";
 constexpr QColor kOutOfDateGrey(128, 128, 128);
 constexpr int kWidth = 600;  // pixels
 
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
-
 QFont KaiFont(int pixels) {
   QFont font;
-  font.setFamilies({QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW")});
+  font.setFamilies(KaiFaces());
   font.setPixelSize(pixels);
   return font;
 }

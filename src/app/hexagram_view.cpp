@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/qt_text.h"
 #include "reading/reading_texts.h"
 
 namespace qelvora {
@@ -45,8 +46,8 @@ void HexagramView::Describe() {
   QString text;
   for (int line = 6; line >= 1; --line) {
     if (line < 6) text += QLatin1Char(' ');
-    text += QString::fromStdU16String(std::u16string(LineText(lines_[static_cast<std::size_t>(line - 1)])));
-    if (line == moving_line_) text += QString::fromStdU16String(std::u16string(kMovingMark));
+    text += Q(LineText(lines_[static_cast<std::size_t>(line - 1)]));
+    if (line == moving_line_) text += Q(kMovingMark);
   }
   setAccessibleDescription(text);
 }
@@ -80,7 +81,7 @@ void HexagramView::paintEvent(QPaintEvent*) {
     if (moving) {
       painter.setPen(colour);
       painter.drawText(QRect(m.bar_width, top - m.pitch / 2, kMarkWidth, m.bar_height + m.pitch),
-                       Qt::AlignCenter, QString::fromStdU16String(std::u16string(kMovingMark)));
+                       Qt::AlignCenter, Q(kMovingMark));
     }
   }
 }

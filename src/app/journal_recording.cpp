@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <nlohmann/json.hpp>
 
+#include "app/qt_text.h"
 #include "common/utf8.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
@@ -17,7 +18,6 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kStartBeside = u"要在同一資料夾另開新的占例簿「";  // then the new file's path
 constexpr std::u16string_view kStartBesideClose = u"」嗎？";
 
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
 std::string U8(std::u16string_view text) { return ToUtf8(text); }
 
 // The values that outlive a click and that the report, the reading and the

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/journal_recording.h"
+#include "app/qt_text.h"
 #include "common/utf8.h"
 
 namespace qelvora {
@@ -54,7 +55,6 @@ constexpr int kCountPause = 150;  // milliseconds
 constexpr std::u16string_view kCsvFilter = u"CSV (*.csv)";
 constexpr std::u16string_view kJsonLinesFilter = u"JSON Lines (*.jsonl)";
 
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
 QString Number(std::int64_t n) { return QString::number(n); }
 
 // The whole reading as the reading pane shows it: the question, the moment,

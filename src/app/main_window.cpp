@@ -20,6 +20,7 @@
 #include "app/journal_session.h"
 #include "app/journal_window.h"
 #include "app/line_box.h"
+#include "app/qt_text.h"
 #include "app/report_file.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
@@ -58,20 +59,11 @@ constexpr std::array<ButtonCommand, 5> kButtonCommands{{
     {u"Command5", &CastFromDateAndHour},
 }};
 
-QString ToQString(std::u16string_view text) {
-  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
-}
-
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
-// The Windows face first, then the same face as Debian's fonts-arphic ships it.
 QFont FontFor(const FontSpec& font_spec) {
-  static const QStringList kMing{QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
-                                 QStringLiteral("AR PL UMing TW")};
-  static const QStringList kKai{QStringLiteral("標楷體"), QStringLiteral("DFKai-SB"),
-                                QStringLiteral("AR PL UKai TW")};
   QFont font;
-  font.setFamilies(font_spec.face == FontFace::Kai ? kKai : kMing);
+  font.setFamilies(font_spec.face == FontFace::Kai ? KaiFaces() : MingFaces());
   // Sized by the same 96-per-inch rule as the twips, so text and boxes scale together.
   font.setPixelSize(Pixels(static_cast<int>(font_spec.points * kTwipsPerPoint)));
   font.setItalic(font_spec.italic);
@@ -142,7 +134,7 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
       clock_(clock ? std::move(clock) : Clock(&SystemClock)),
       no_completion_(new QCompleter(this)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(ToQString(kWindowCaption));
+  setWindowTitle(Q(kWindowCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -180,11 +172,11 @@ MainWindow::MainWindow(Clock clock, QWidget* parent)
     if (view.edit != nullptr) connect(view.edit, &QLineEdit::textChanged, this, &MainWindow::ShowOutOfDate);
   }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  findChild<QWidget*>(ToQString(kInitialFocus))->setFocus();
+  findChild<QWidget*>(Q(kInitialFocus))->setFocus();
 }
 
 QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container) {
-  const QString text = ToQString(control.text);
+  const QString text = Q(control.text);
   const std::optional<FieldInfo> field = FieldNamed(control.name);
   QWidget* widget = nullptr;
   FieldView view;
@@ -230,8 +222,8 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
       break;
     }
   }
-  widget->setObjectName(ToQString(control.name));
-  widget->setAccessibleName(ToQString(AccessibleNameOf(control)));
+  widget->setObjectName(Q(control.name));
+  widget->setAccessibleName(Q(AccessibleNameOf(control)));
   if (view.edit != nullptr && view.edit != widget) view.edit->setAccessibleName(widget->accessibleName());  // a combo box's entry
   widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width), Pixels(control.height));
   // Only a font that differs is set: each font set lays the text out again,
@@ -248,18 +240,18 @@ QWidget* MainWindow::AddControl(const ControlLayout& control, QWidget* container
 void MainWindow::AddMenus() {
   QMenuBar* bar = menuBar();
   bar->setFont(FontFor(kControlFont));
-  QAction* file = bar->addAction(ToQString(kFileMenuCaption));
+  QAction* file = bar->addAction(Q(kFileMenuCaption));
   file->setObjectName(QStringLiteral("nfile"));
   file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(file, &QAction::triggered, this, [this] {
     if (AnyOutOfDate() && !ConfirmSaveOutOfDate()) return;
     RunGuarded(*this, &SaveReport);
   });
-  QAction* end = bar->addAction(ToQString(kEndMenuCaption));
+  QAction* end = bar->addAction(Q(kEndMenuCaption));
   end->setObjectName(QStringLiteral("nend"));
   end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(end, &QAction::triggered, this, [] { QCoreApplication::quit(); });
-  QAction* reading = bar->addAction(ToQString(kReadingMenuCaption));
+  QAction* reading = bar->addAction(Q(kReadingMenuCaption));
   reading->setObjectName(QStringLiteral("nreading"));
   reading->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   connect(reading, &QAction::triggered, this, &MainWindow::ShowCompanion);
@@ -303,7 +295,7 @@ void MainWindow::ShowCompanionOutOfDate() {
 
 void MainWindow::ConnectCommands() {
   for (const ButtonCommand& binding : kButtonCommands) {
-    auto* button = findChild<QPushButton*>(ToQString(binding.button));
+    auto* button = findChild<QPushButton*>(Q(binding.button));
     connect(button, &QPushButton::clicked, this, [this, command = binding.command] {
       RunGuarded(*this, command);
       ShowOutOfDate();  // the command has computed results, or written inputs, or stopped
@@ -315,7 +307,7 @@ void MainWindow::ConnectCommands() {
 void MainWindow::SetTabOrder() {
   QWidget* previous = nullptr;
   for (std::u16string_view name : kTabOrder) {
-    QWidget* next = findChild<QWidget*>(ToQString(name));
+    QWidget* next = findChild<QWidget*>(Q(name));
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   }
@@ -324,7 +316,7 @@ void MainWindow::SetTabOrder() {
   // (Set once the order stands: Qt leaves a control without focus out of it.)
   const QWidget* client = centralWidget();
   for (std::u16string_view name : kTabOrder) {
-    QWidget* control = findChild<QWidget*>(ToQString(name));
+    QWidget* control = findChild<QWidget*>(Q(name));
     const QRect shown(control->parentWidget()->mapTo(client, control->geometry().topLeft()), control->size());
     if (!client->rect().intersects(shown)) control->setFocusPolicy(Qt::NoFocus);
   }
@@ -338,9 +330,9 @@ std::u16string MainWindow::Text(Field field) const {
 void MainWindow::SetText(Field field, std::u16string_view text) {
   const FieldView& view = fields_[IndexOf(field)];
   if (view.edit != nullptr) {
-    view.edit->setText(ToQString(text));
+    view.edit->setText(Q(text));
   } else {
-    view.line->setText(ToQString(text));
+    view.line->setText(Q(text));
   }
 }
 
@@ -369,7 +361,7 @@ void MainWindow::ShowOutOfDate() {
         view.line->setTextColour(
             Faded(view.current_line_colour.value_or(palette.color(QPalette::Text)), palette.color(QPalette::Base)));
       }
-      widget->setToolTip(ToQString(kOutOfDateTip));
+      widget->setToolTip(Q(kOutOfDateTip));
     } else {
       widget->setFont(view.current_font);
       if (view.edit != nullptr) {
@@ -384,10 +376,10 @@ void MainWindow::ShowOutOfDate() {
 }
 
 bool MainWindow::ConfirmSaveOutOfDate() {
-  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(kSaveOutOfDateQuestion),
+  QMessageBox box(QMessageBox::NoIcon, Q(kMessageTitle), Q(kSaveOutOfDateQuestion),
                   QMessageBox::NoButton, this);
-  QPushButton* save = box.addButton(ToQString(kSaveButton), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(ToQString(kCancelButton), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(Q(kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(Q(kCancelButton), QMessageBox::RejectRole);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();
@@ -396,7 +388,7 @@ bool MainWindow::ConfirmSaveOutOfDate() {
 
 void MainWindow::ShowMessage(std::u16string_view message) {
   ShowOutOfDate();  // a stopped command's marks show behind its message
-  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageTitle), ToQString(message), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, Q(kMessageTitle), Q(message), QMessageBox::Ok, this);
   box.exec();
 }
 
@@ -410,7 +402,7 @@ ClockReading MainWindow::Now() const {
 }
 
 std::u16string MainWindow::AskSavePath() {
-  return QFileDialog::getSaveFileName(this, QString(), QString(), ToQString(kReportFilter), nullptr,
+  return QFileDialog::getSaveFileName(this, QString(), QString(), Q(kReportFilter), nullptr,
                                       QFileDialog::DontUseNativeDialog)
       .toStdU16String();
 }

@@ -32,33 +32,15 @@
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
 #include "support/text.h"
+#include "support/widgets.h"
 
 namespace qelvora {
 namespace {
 
+using testing_support::ChooseInFileDialog;
+using testing_support::Q;
 using testing_support::Utf8;
-
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
-
-// Calls handle(dialog) from inside the modal loop of the next Dialog to open.
-template <class Dialog, class Handle>
-void WhenModalOpens(Handle handle) {
-  auto* poll = new QTimer(qApp);
-  const QDeadlineTimer deadline(5000);
-  QObject::connect(poll, &QTimer::timeout, [poll, deadline, handle] {
-    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-      poll->deleteLater();
-      poll->stop();
-      handle(dialog);
-    } else if (deadline.hasExpired()) {
-      poll->deleteLater();
-      poll->stop();
-      ADD_FAILURE() << "no modal dialog opened";
-      if (QWidget* other = QApplication::activeModalWidget()) other->close();
-    }
-  });
-  poll->start(10);
-}
+using testing_support::WhenModalOpens;
 
 // The worksheet window with its clock at a fixed moment, and its companion.
 class CompanionWindowTest : public ::testing::Test {
@@ -389,10 +371,7 @@ TEST_F(CompanionWindowTest, TheQuestionReachesTheReportBytes) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("reading.txt");
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   window_.findChild<QAction*>("nfile")->trigger();
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

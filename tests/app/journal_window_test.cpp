@@ -22,28 +22,12 @@
 #include "common/report.h"
 #include "common/utf8.h"
 #include "journal/journal_fixture.h"
+#include "support/widgets.h"
 
 namespace qelvora {
 namespace {
 
-using testing_support::At;
-using testing_support::FileBytes;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Utf8;
-using testing_support::WriteFile;
-
-
-// Sends one key event per character, with its text, as an input method would.
-void Type(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
+using namespace testing_support;
 
 // The test's answers to the window's questions, and what it was told.
 struct Answers {

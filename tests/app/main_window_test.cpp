@@ -36,50 +36,22 @@
 #include "common/memory_worksheet.h"
 #include "report/report_writer.h"
 #include "support/text.h"
+#include "support/widgets.h"
 
 namespace qelvora {
 namespace {
 
+using testing_support::ChooseInFileDialog;
+using testing_support::Q;
+using testing_support::Type;
 using testing_support::Utf8;
-
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+using testing_support::WhenModalOpens;
 
 // The text a field's widget shows: a text box's, a combo box's or a line box's.
 QString ShownText(const QWidget* widget) {
   if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
   if (const auto* line = qobject_cast<const LineBox*>(widget)) return line->text();
   return qobject_cast<const QLineEdit*>(widget)->text();
-}
-
-// Sends one key event per character, with its text, as an input method would.
-void Type(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
-
-// Calls handle(dialog) from inside the modal loop of the next Dialog to open.
-// Gives up after five seconds, closing whatever modal window is open.
-template <class Dialog, class Handle>
-void WhenModalOpens(Handle handle) {
-  auto* poll = new QTimer(qApp);
-  const QDeadlineTimer deadline(5000);
-  QObject::connect(poll, &QTimer::timeout, [poll, deadline, handle] {
-    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-      poll->deleteLater();
-      poll->stop();
-      handle(dialog);
-    } else if (deadline.hasExpired()) {
-      poll->deleteLater();
-      poll->stop();
-      ADD_FAILURE() << "no modal dialog opened";
-      if (QWidget* other = QApplication::activeModalWidget()) other->close();
-    }
-  });
-  poll->start(10);
 }
 
 // Runs the application's event loop until something ends it; -1 when nothing does.
@@ -558,10 +530,7 @@ TEST_F(MainWindowTest, FileMenuSavesTheReadingWhereTheDialogSays) {
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("reading.txt");
   window_.SetText(Field::Text13, u"2007");
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   auto* file_menu = window_.findChild<QAction*>("nfile");
   ASSERT_NE(file_menu, nullptr);
   file_menu->trigger();
@@ -733,10 +702,7 @@ TEST_F(OutOfDateTest, FileMenuAsksFirstAndCancelIsTheDefault) {
       if (button->text() == "存檔") QTest::mouseClick(button, Qt::LeftButton);
     }
   });
-  WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  ChooseInFileDialog(path);
   window_.findChild<QAction*>("nfile")->trigger();
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -19,13 +19,15 @@
 
 #include "casting/cast_commands.h"
 #include "common/memory_worksheet.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/text.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::Utf8;
+using namespace testing_support;
 
 // The Big5 (code page 950) bytes of the texts in the reports below.
 const std::string kQuestion = "\xA5\x65\xB0\xDD\xA8\xC6\xB6\xB5:";                             // 占問事項:
@@ -110,20 +112,6 @@ const std::string kReadingFromDate =
 const std::string kNoPillarsNorHexagrams =
     Lines({kPillars + "___", kVoid, kDashes, "", "", "", "", "", "", "", kDashes, "", "", "", "", "", "", ""});
 const std::string kNewSheetReport = Lines({kQuestion, kCastTime + "///:", kLunarDate + "//"}) + kNoPillarsNorHexagrams;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Every file and folder under a folder, the files with their bytes.
-std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
-  std::map<fs::path, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    entries[entry.path()] = entry.is_directory() ? "<folder>" : FileBytes(entry.path());
-  }
-  return entries;
-}
 
 class SaveReportTest : public testing::Test {
  protected:
@@ -250,27 +238,11 @@ TEST_F(SaveReportTest, PathThatCannotBeWrittenIsReported) {
 // on a full disk; SIGXFSZ is ignored, so that writing past the limit fails
 // with EFBIG. Returns what body returned.
 std::u16string InChildWithFileSizeLimit(rlim_t limit, const fs::path& path, std::u16string (*body)(const fs::path&)) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return u"no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
+  return InChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit file_size{limit, limit};
-    const std::u16string result = setrlimit(RLIMIT_FSIZE, &file_size) == 0 ? body(path) : u"no limit";
-    const auto written = write(pipe_ends[1], result.data(), result.size() * sizeof(char16_t));
-    _exit(written == static_cast<ssize_t>(result.size() * sizeof(char16_t)) ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  std::string bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return u"the child failed";
-  }
-  return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / sizeof(char16_t));
+    return setrlimit(RLIMIT_FSIZE, &file_size) == 0 ? body(path) : std::u16string(u"no limit");
+  });
 }
 
 TEST_F(SaveReportTest, WriteFailingMidwayKeepsTheOldFile) {

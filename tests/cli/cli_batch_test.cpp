@@ -14,10 +14,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::LinesOf;
-using testing_support::RunCli;
-using testing_support::ScratchFolder;
-using testing_support::WriteBytes;
+using namespace testing_support;
 using Json = nlohmann::json;
 
 Json SingleReading(std::vector<std::string> arguments) {
@@ -60,11 +57,11 @@ TEST(CliBatch, AnswersEveryLineInOrderAndGoesOnAfterBadOnes) {
 }
 
 TEST(CliBatch, FileOfGoodReadingsEndsWithStatusZero) {
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   std::string input;
   for (int hour = 0; hour < 24; ++hour)
     input += "2020-06-21 " + std::to_string(hour) + ":30 " + std::to_string(hour) + " 1\n";
-  WriteBytes(scratch / "readings.txt", input);
+  WriteFile(scratch / "readings.txt", input);
   const auto run = RunCli({"--batch", (scratch / "readings.txt").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = LinesOf(run.out);

@@ -17,11 +17,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::LinesOf;
-using testing_support::ReadBytes;
-using testing_support::RunCli;
-using testing_support::ScratchFolder;
-using testing_support::WriteBytes;
+using namespace testing_support;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -56,7 +52,7 @@ class CliJournal : public ::testing::Test {
     return rows;
   }
 
-  ScratchFolder scratch_;
+  TempFolder scratch_;
   std::filesystem::path journal_ = scratch_ / "journal.sqlite3";
 };
 
@@ -139,7 +135,7 @@ TEST_F(CliJournal, ExportAndImportCarryReadingsBetweenJournals) {
 
   const auto jsonl = Cli({"journal", "export", "--format", "jsonl"});
   ASSERT_EQ(jsonl.status, 0);
-  WriteBytes(scratch_ / "export.jsonl", jsonl.out);
+  WriteFile(scratch_ / "export.jsonl", jsonl.out);
   const std::string other = (scratch_ / "other.sqlite3").string();
   const auto imported =
       RunCli({"--journal", other, "journal", "import", (scratch_ / "export.jsonl").string()}, {}, Environment());
@@ -188,7 +184,7 @@ TEST_F(CliJournal, FileIsChosenByOptionThenEnvironmentThenDataFolder) {
 
 TEST_F(CliJournal, FileThatIsNoJournalIsLeftAsItWas) {
   const std::string bytes = "a shopping list, not a journal\n";
-  WriteBytes(journal_, bytes);
+  WriteFile(journal_, bytes);
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"journal", "list"}, {"--now", "--record", "問"}}) {
     const auto run = Cli(arguments);
@@ -199,7 +195,7 @@ TEST_F(CliJournal, FileThatIsNoJournalIsLeftAsItWas) {
     EXPECT_EQ(message[1], "可用 --journal 另開新的占例簿：" + (scratch_ / "journal-2.sqlite3").string());
     EXPECT_EQ(run.out, "") << "a reading that cannot be recorded is not printed either";
   }
-  EXPECT_EQ(ReadBytes(journal_), bytes);
+  EXPECT_EQ(FileBytes(journal_), bytes);
 }
 
 }  // namespace

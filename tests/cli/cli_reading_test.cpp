@@ -28,13 +28,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::LinesOf;
-using testing_support::ReadBytes;
-using testing_support::RunCli;
-using testing_support::ScratchFolder;
-using testing_support::Utf8;
-using testing_support::WindowReading;
-using testing_support::WindowReportBytes;
+using namespace testing_support;
 using Json = nlohmann::json;
 
 struct ReadingCase {
@@ -82,7 +76,7 @@ const ReadingCase kReadings[] = {
 class EachReading : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(EachReading, ReportIsWhatTheWindowSaves) {
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   MemoryWorksheet sheet = WindowSheet(GetParam());
   ASSERT_THAT(sheet.Messages(), ::testing::IsEmpty());
   const std::string window_bytes = WindowReportBytes(sheet, scratch);
@@ -91,7 +85,7 @@ TEST_P(EachReading, ReportIsWhatTheWindowSaves) {
   const std::string file = (scratch / "cli-report.txt").string();
   const auto run = RunCli(With(ArgumentsOf(GetParam()), {"--report", file}));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(file), window_bytes);
+  EXPECT_EQ(FileBytes(file), window_bytes);
 
   const auto to_output = RunCli(With(ArgumentsOf(GetParam()), {"--report", "-"}));
   EXPECT_EQ(to_output.status, 0) << to_output.err;
@@ -251,7 +245,7 @@ class EachRefusal : public ::testing::TestWithParam<Refusal> {};
 TEST_P(EachRefusal, IsTheWindowsMessageAndWritesNoFile) {
   const MemoryWorksheet sheet = WindowSheet(GetParam().reading);
   ASSERT_EQ(sheet.Messages().size(), 1u) << "the window refuses " << GetParam().what;
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const std::filesystem::path file = scratch / "report.txt";
   for (const char* format : {"text", "json"}) {
     const auto run = RunCli(With(ArgumentsOf(GetParam().reading), {"--format", format, "--report", file.string()}));
@@ -265,7 +259,7 @@ TEST_P(EachRefusal, IsTheWindowsMessageAndWritesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Window, EachRefusal, ::testing::ValuesIn(kRefusals));
 
 TEST(CliReport, UnwritablePlaceIsRefusedAsTheWindowRefusesIt) {
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const ReadingCase reading{"2024-03-05", "14:07:09", std::nullopt};
   for (const std::filesystem::path& place : {scratch / "no-such-folder" / "report.txt", scratch.Path()}) {
     const std::optional<Stop> window = WriteReportFile(place.u16string(), "x");
@@ -280,7 +274,7 @@ TEST(CliReport, UnwritablePlaceIsRefusedAsTheWindowRefusesIt) {
 
 TEST(CliReport, ReadOnlyFolderIsRefusedAsTheWindowRefusesIt) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const std::filesystem::path folder = scratch / "read-only";
   std::filesystem::create_directory(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

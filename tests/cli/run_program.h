@@ -7,14 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace qelvora::testing_support {
 
@@ -22,35 +20,6 @@ struct Run {
   int status = -1;
   std::string out;
   std::string err;
-};
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// A folder of its own for each test, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("qelvora-cli-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline std::string Quoted(const std::string& argument) {
@@ -63,8 +32,8 @@ inline std::string Quoted(const std::string& argument) {
 // stdout and stderr into files. environment sets (or, with an empty value, unsets) variables.
 inline Run RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
                   const std::map<std::string, std::string>& environment = {}) {
-  const ScratchFolder scratch;
-  WriteBytes(scratch / "in", input);
+  const TempFolder scratch;
+  WriteFile(scratch / "in", input);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::string command;
   for (const auto& [name, value] : environment) {
@@ -88,8 +57,8 @@ inline Run RunCli(const std::vector<std::string>& arguments, const std::string& 
   const int raw = std::system(command.c_str());
   Run run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadBytes(scratch / "out");
-  run.err = ReadBytes(scratch / "err");
+  run.out = FileBytes(scratch / "out");
+  run.err = FileBytes(scratch / "err");
   return run;
 }
 

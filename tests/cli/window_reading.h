@@ -42,7 +42,7 @@ inline MemoryWorksheet WindowReading(ClockReading moment,
 }
 
 // The bytes 檔案 saves for the worksheet, into a file of the scratch folder.
-inline std::string WindowReportBytes(MemoryWorksheet& sheet, const ScratchFolder& scratch) {
+inline std::string WindowReportBytes(MemoryWorksheet& sheet, const TempFolder& scratch) {
   const std::filesystem::path file = scratch / "window-report.txt";
 #ifdef QELVORA_WINDOW_SAVE_REPORT
   sheet.SetSavePath(file.u16string());
@@ -52,7 +52,7 @@ inline std::string WindowReportBytes(MemoryWorksheet& sheet, const ScratchFolder
   const Result<std::string, Stop> bytes = EncodeReport(sheet);
   if (bytes) (void)WriteReportFile(file.u16string(), *bytes);
 #endif
-  return ReadBytes(file);
+  return FileBytes(file);
 }
 
 }  // namespace qelvora::testing_support

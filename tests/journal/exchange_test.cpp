@@ -10,11 +10,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::FileBytes;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Utf8;
+using namespace testing_support;
 
 // The records of an RFC 4180 text: quoted values may hold commas, quotes and line ends.
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {

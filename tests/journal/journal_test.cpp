@@ -13,12 +13,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::At;
-using testing_support::FileBytes;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Utf8;
+using namespace testing_support;
 
 // One value of the file, read by SQLite directly rather than through the journal.
 std::int64_t PeekNumber(const std::filesystem::path& file, const char* sql) {

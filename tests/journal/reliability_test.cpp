@@ -29,12 +29,7 @@ namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FileBytes;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Utf8;
-using testing_support::WriteFile;
+using namespace testing_support;
 
 // journal_helper recording into `file` in a process of its own; the uids it
 // has confirmed are read from its standard output.

@@ -9,11 +9,7 @@
 namespace qelvora {
 namespace {
 
-using testing_support::At;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
-using testing_support::Utf8;
+using namespace testing_support;
 
 struct Entry {
   std::u16string question;

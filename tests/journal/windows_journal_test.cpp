@@ -15,9 +15,7 @@ namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::OpenOrFail;
-using testing_support::SampleReading;
-using testing_support::TempFolder;
+using namespace testing_support;
 
 fs::path RoamingAppData() {
   PWSTR folder = nullptr;

@@ -13,25 +13,14 @@
 #include <string>
 
 #include "common/utf8.h"
+#include "support/child_process.h"
+#include "support/files.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Every entry under a folder, the files with their bytes.
-std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
-  std::map<fs::path, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    entries[entry.path()] = entry.is_directory() ? "<folder>" : FileBytes(entry.path());
-  }
-  return entries;
-}
+using namespace testing_support;
 
 class WriteReportFileTest : public testing::Test {
  protected:
@@ -88,26 +77,11 @@ TEST_F(WriteReportFileTest, SymbolicLinkIsFollowedAndKept) {
 // Writes path from a child process as a user who cannot write to its folder
 // (root is dropped to nobody, since root writes anywhere); the message.
 std::u16string WriteAsUserWithoutFolderPermission(const fs::path& path) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return u"no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
+  return InChild([&] {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     const Outcome stop = WriteReportFile(FromUtf8(path.string()).value(), "new\r\n");
-    const std::string message = stop ? ToUtf8(stop->message) : "saved";
-    _exit(write(pipe_ends[1], message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  std::string bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return u"the child failed";
-  }
-  return FromUtf8(bytes).value_or(u"not UTF-8");
+    return stop ? stop->message : std::u16string(u"saved");
+  });
 }
 
 // A safe replacement needs a new file beside the old one, so a report the
