@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -51,15 +52,10 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
   return request;
 }
 
-// dump() into the batch's own buffer rather than into a new string for each line.
-void AppendJson(const ReadingJson& json, std::string& out) {
-  nlohmann::detail::serializer<ReadingJson> serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
-                                                       nlohmann::json::error_handler_t::strict);
-  serializer.dump(json, false, false, 0);
-}
-
+// The error echoes the line, which need not be UTF-8: nlohmann's writer puts
+// U+FFFD for what is not, where RapidJSON's could only refuse the whole text.
 void AppendError(std::int64_t line_number, std::string error, std::string& out) {
-  const ReadingJson answer = {{"line", line_number}, {"error", std::move(error)}};
+  const nlohmann::ordered_json answer = {{"line", line_number}, {"error", std::move(error)}};
   out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   out += '\n';
 }
@@ -77,8 +73,7 @@ bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::
     AppendError(line_number, ToUtf8(reading.error().message), out);
     return false;
   }
-  WriteReadingJson(*reading, json_);
-  AppendJson(json_, out);
+  out += json_.Write(*reading);
   out += '\n';
   return true;
 }

@@ -12,7 +12,7 @@
 
 namespace qelvora {
 
-// Answers lines one after another, keeping the shape of the reading's JSON
+// Answers lines one after another, keeping the JSON writer and its buffer
 // from one line to the next.
 class BatchAnswers {
  public:
@@ -22,7 +22,7 @@ class BatchAnswers {
   bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
 
  private:
-  ReadingJson json_;
+  ReadingJsonWriter json_;
 };
 
 // Answers every line of in on out; blank lines are passed over. False when

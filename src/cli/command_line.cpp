@@ -133,7 +133,7 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
 
   const bool recording = app.count("--record") > 0;
   std::string json;
-  if (args.format == "json" || recording) json = ReadingToJson(*reading).dump();
+  if (args.format == "json" || recording) json = ReadingToJson(*reading);
   if (recording) {
     const Result<std::int64_t, std::u16string> id =
         RecordInJournal(ChoiceOf(args, io), *reading, FromUtf8Lenient(args.question), json);

@@ -3,25 +3,39 @@
 // A reading as scripts read it: one JSON object, its texts as the worksheet
 // shows them and its numbers as JSON numbers; and as text for a terminal.
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <string>
+#include <string_view>
 
 #include "cli/headless_reading.h"
 
 namespace qelvora {
 
-// Keys in the order a reader meets them on the worksheet.
-using ReadingJson = nlohmann::ordered_json;
+// Writes the reading's JSON object: "solar", "lunar", "pillars", "void",
+// "cast", the five hexagrams, "body", "use", "relations", and for a moment of
+// 1900 to 2100 "solar_terms" and "solar_pillars", the keys in the order a
+// reader meets them on the worksheet.
+//
+// RapidJSON's writer puts the values straight into text as they come, with no
+// object in between; one writer kept for many readings keeps its buffers too,
+// which is what lets a batch answer a line in a few microseconds.
+class ReadingJsonWriter {
+ public:
+  ReadingJsonWriter() : writer_(buffer_) {}
 
-// "solar", "lunar", "pillars", "void", "cast", the five hexagrams, "body",
-// "use", "relations", and for a moment of 1900 to 2100 "solar_terms" and
-// "solar_pillars".
-ReadingJson ReadingToJson(const HeadlessReading& reading);
+  // The object for one reading, without a line feed; valid until the next Write.
+  std::string_view Write(const HeadlessReading& reading);
 
-// The same into json, which may hold an earlier reading: its keys and texts
-// are overwritten in place, so that many readings in a row build the object's
-// shape once rather than once each.
-void WriteReadingJson(const HeadlessReading& reading, ReadingJson& json);
+ private:
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> writer_;
+  std::string utf8_;  // a text on its way from UTF-16 to the writer
+};
+
+// The reading's JSON object as text.
+std::string ReadingToJson(const HeadlessReading& reading);
 
 // The report's rows, an empty line, then the reading's analysis; UTF-8, a
 // line feed after every line.
