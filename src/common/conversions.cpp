@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace qelvora {
@@ -88,6 +89,22 @@ Result<Integer> RoundInto(double value) {
   return static_cast<Integer>(rounded);
 }
 
+// The texts the commands write themselves: digits, perhaps after a "-", few
+// enough to stand exactly in a double, read without the way through
+// from_chars. None for any other text.
+std::optional<double> PlainWholeNumber(std::u16string_view text) {
+  const bool negative = text.starts_with(u'-');
+  const std::u16string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char16_t c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  const auto magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;  // "-0" is -0.0, as from_chars reads it
+}
+
 std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 }  // namespace
@@ -96,6 +113,7 @@ Result<double> TextToDouble(std::u16string_view text, Separators separators) {
   const auto first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return Unexpected{ConversionError::NotANumber};
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
+  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
 
   NumberBuilder number;
   std::size_t i = 0;

@@ -14,7 +14,12 @@ void WorksheetEdit::Commit() {
     if (pending_[i]) sheet_.SetText(static_cast<Field>(i), *pending_[i]);
     pending_[i].reset();
   }
-  sheet_.Vars() = variables_;
+  if (variables_) sheet_.Vars() = *variables_;
+}
+
+Variables& WorksheetEdit::Vars() {
+  if (!variables_) variables_ = sheet_.Vars();
+  return *variables_;
 }
 
 }  // namespace qelvora

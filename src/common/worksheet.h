@@ -166,7 +166,7 @@ class Worksheet {
 // and the writes reach the worksheet only at Commit().
 class WorksheetEdit {
  public:
-  explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet), variables_(sheet.Vars()) {}
+  explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet) {}
 
   std::u16string Text(Field field) const;
   void SetText(Field field, std::u16string text);
@@ -175,7 +175,10 @@ class WorksheetEdit {
   // than from the value the earlier step computed. Reads as Text() does; the
   // name marks the one way a step hands its result on through a field.
   std::u16string ReadBack(Field field) const { return Text(field); }
-  Variables& Vars() { return variables_; }
+  // The variables as this command left them so far: copied from the
+  // worksheet at the first call, so that a command that never touches them
+  // does not copy them either.
+  Variables& Vars();
 
   Separators NumberSeparators() const { return sheet_.NumberSeparators(); }
   ClockReading Now() const { return sheet_.Now(); }
@@ -186,7 +189,7 @@ class WorksheetEdit {
  private:
   Worksheet& sheet_;
   std::array<std::optional<std::u16string>, kFieldCount> pending_;
-  Variables variables_;
+  std::optional<Variables> variables_;  // none: not touched by the command
 };
 
 // How a command stopped: the message to show.
