@@ -15,20 +15,20 @@
 namespace qelvora {
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// The worksheet's texts go in as UTF-16, which the writer turns into UTF-8 as it writes them.
+using JsonWriter = ReadingJsonWriter::Writer;
 
-// The writer with the worksheet's kinds of values: UTF-16 texts, and fields
-// that hold a number or, failing that, a text.
+// The writer with the worksheet's kinds of values: texts, and fields that
+// hold a number or, failing that, a text.
 class JsonOut {
  public:
-  JsonOut(JsonWriter& writer, std::string& utf8) : writer_(writer), utf8_(utf8) {}
+  JsonOut(JsonWriter& writer, std::u16string& wide) : writer_(writer), wide_(wide) {}
 
-  void Key(std::string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
-  void Utf8(std::string_view text) { writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size())); }
-  void Text(std::u16string_view text) {
-    utf8_.clear();
-    AppendUtf8(utf8_, text);
-    Utf8(utf8_);
+  void Key(std::u16string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
+  void Text(std::u16string_view text) { writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size())); }
+  void Ascii(std::string_view text) {
+    wide_.assign(text.begin(), text.end());
+    Text(wide_);
   }
   void NumberOrText(std::u16string_view text) {
     if (const Result<std::int32_t> number = TextToLong(text)) {
@@ -49,16 +49,16 @@ class JsonOut {
 
  private:
   JsonWriter& writer_;
-  std::string& utf8_;
+  std::u16string& wide_;  // an ASCII text on its way to the writer
 };
 
 void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
   json.StartObject();
-  json.Key("name");
+  json.Key(u"name");
   json.Text(hexagram.name);
-  json.Key("king_wen");
+  json.Key(u"king_wen");
   json.Int(hexagram.king_wen);
-  json.Key("lines");
+  json.Key(u"lines");
   json.StartArray();
   for (const Line line : hexagram.lines) json.Text(LineText(line));  // bottom first
   json.EndArray();
@@ -67,11 +67,11 @@ void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
 
 void WriteRole(JsonOut& json, const RoleTrigram& role) {
   json.StartObject();
-  json.Key("trigram");
+  json.Key(u"trigram");
   json.Text(std::u16string_view(&role.trigram.name, 1));
-  json.Key("element");
+  json.Key(u"element");
   json.Text(ElementWord(role.trigram.element));
-  json.Key("strength");
+  json.Key(u"strength");
   if (role.strength) {
     json.Text(StrengthWord(*role.strength));
   } else {
@@ -82,10 +82,10 @@ void WriteRole(JsonOut& json, const RoleTrigram& role) {
 
 void WriteTerm(JsonOut& json, const SolarTerm& term) {
   json.StartObject();
-  json.Key("name");
+  json.Key(u"name");
   json.Text(term.Name());
-  json.Key("instant");
-  json.Utf8(InstantText(term.instant));
+  json.Key(u"instant");
+  json.Ascii(InstantText(term.instant));
   json.EndObject();
 }
 
@@ -100,85 +100,85 @@ void WriteReading(JsonOut& json, const HeadlessReading& headless) {
   const Reading& reading = headless.reading;
   json.StartObject();
 
-  json.Key("solar");
+  json.Key(u"solar");
   json.StartObject();
-  json.Key("year");
+  json.Key(u"year");
   json.NumberIn(sheet, Field::Text13);
-  json.Key("month");
+  json.Key(u"month");
   json.NumberIn(sheet, Field::Text14);
-  json.Key("day");
+  json.Key(u"day");
   json.NumberIn(sheet, Field::Text15);
-  json.Key("hour");
+  json.Key(u"hour");
   json.NumberIn(sheet, Field::Text16);
-  json.Key("minute_second");
+  json.Key(u"minute_second");
   json.TextIn(sheet, Field::Text18);
   json.EndObject();
 
   // A leap month stands in Text11 as blanks before its number.
-  json.Key("lunar");
+  json.Key(u"lunar");
   json.StartObject();
   const std::u16string month = sheet.Text(Field::Text11);
   const bool leap = month.starts_with(kLeapMonthMark);
-  json.Key("year");
+  json.Key(u"year");
   json.NumberIn(sheet, Field::Text10);
-  json.Key("month");
+  json.Key(u"month");
   json.NumberOrText(std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
-  json.Key("day");
+  json.Key(u"day");
   json.NumberIn(sheet, Field::Text12);
-  json.Key("leap");
+  json.Key(u"leap");
   json.Bool(leap);
   json.EndObject();
 
-  json.Key("pillars");
+  json.Key(u"pillars");
   json.StartObject();
-  json.Key("year");
+  json.Key(u"year");
   json.TextIn(sheet, Field::Text1);
-  json.Key("month");
+  json.Key(u"month");
   json.TextIn(sheet, Field::Text2);
-  json.Key("day");
+  json.Key(u"day");
   json.TextIn(sheet, Field::Text3);
-  json.Key("hour");
+  json.Key(u"hour");
   json.TextIn(sheet, Field::Text17);
   json.EndObject();
-  json.Key("void");
+  json.Key(u"void");
   json.TextIn(sheet, Field::Text19);
 
-  json.Key("cast");
+  json.Key(u"cast");
   json.StartObject();
-  json.Key("method");
-  json.Utf8(sheet.Vars().NumberCastFlag == 1 ? "numbers" : "time");
-  json.Key("lower_number");
+  json.Key(u"method");
+  json.Text(sheet.Vars().NumberCastFlag == 1 ? u"numbers" : u"time");
+  json.Key(u"lower_number");
   json.NumberIn(sheet, Combo1(0));
-  json.Key("upper_number");
+  json.Key(u"upper_number");
   json.NumberIn(sheet, Combo1(1));
-  json.Key("moving_line");
+  json.Key(u"moving_line");
   json.Int(reading.moving_line.Value());
   json.EndObject();
 
-  json.Key("primary");
+  json.Key(u"primary");
   WriteHexagram(json, reading.primary);
-  json.Key("mutual");
+  json.Key(u"mutual");
   WriteHexagram(json, reading.mutual);
-  json.Key("changed");
+  json.Key(u"changed");
   WriteHexagram(json, reading.changed);
-  json.Key("opposite");
+  json.Key(u"opposite");
   WriteHexagram(json, reading.opposite);
-  json.Key("reversed");
+  json.Key(u"reversed");
   WriteHexagram(json, reading.reversed);
-  json.Key("body");
+  json.Key(u"body");
   WriteRole(json, reading.body);
-  json.Key("use");
+  json.Key(u"use");
   WriteRole(json, reading.use);
 
-  json.Key("relations");
+  json.Key(u"relations");
   json.StartObject();
-  json.Key("use");
+  json.Key(u"use");
   json.Text(RelationWord(reading.relations.use));
-  json.Key("mutual_upper");
+  json.Key(u"mutual_upper");
   json.Text(RelationWord(reading.relations.mutual_upper));
-  json.Key("mutual_lower");
+  json.Key(u"mutual_lower");
   json.Text(RelationWord(reading.relations.mutual_lower));
-  json.Key("changed");
+  json.Key(u"changed");
   json.Text(RelationWord(reading.relations.changed));
   json.EndObject();
 
@@ -187,22 +187,22 @@ void WriteReading(JsonOut& json, const HeadlessReading& headless) {
   const std::optional<TermsAround> terms = SolarTermsAround(moment);
   const std::optional<SolarPillarSet> solar_pillars = SolarPillars(moment);
   if (terms && solar_pillars) {
-    json.Key("solar_terms");
+    json.Key(u"solar_terms");
     json.StartObject();
-    json.Key("previous");
+    json.Key(u"previous");
     WriteTerm(json, terms->previous);
-    json.Key("next");
+    json.Key(u"next");
     WriteTerm(json, terms->next);
     json.EndObject();
-    json.Key("solar_pillars");
+    json.Key(u"solar_pillars");
     json.StartObject();
-    json.Key("year");
+    json.Key(u"year");
     json.Text(solar_pillars->year);
-    json.Key("month");
+    json.Key(u"month");
     json.Text(solar_pillars->month);
-    json.Key("day");
+    json.Key(u"day");
     json.Text(solar_pillars->day);
-    json.Key("hour");
+    json.Key(u"hour");
     json.Text(solar_pillars->hour);
     json.EndObject();
   }
@@ -214,9 +214,9 @@ void WriteReading(JsonOut& json, const HeadlessReading& headless) {
 std::string_view ReadingJsonWriter::Write(const HeadlessReading& reading) {
   buffer_.Clear();
   writer_.Reset(buffer_);
-  JsonOut json(writer_, utf8_);
+  JsonOut json(writer_, wide_);
   WriteReading(json, reading);
-  return {buffer_.GetString(), buffer_.GetSize()};
+  return {reinterpret_cast<const char*>(buffer_.GetString()), buffer_.GetSize()};
 }
 
 std::string ReadingToJson(const HeadlessReading& reading) { return std::string(ReadingJsonWriter().Write(reading)); }

@@ -23,15 +23,18 @@ namespace qelvora {
 // which is what lets a batch answer a line in a few microseconds.
 class ReadingJsonWriter {
  public:
+  using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char8_t>>;
+  using Writer = rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>>;
+
   ReadingJsonWriter() : writer_(buffer_) {}
 
   // The object for one reading, without a line feed; valid until the next Write.
   std::string_view Write(const HeadlessReading& reading);
 
  private:
-  rapidjson::StringBuffer buffer_;
-  rapidjson::Writer<rapidjson::StringBuffer> writer_;
-  std::string utf8_;  // a text on its way from UTF-16 to the writer
+  Buffer buffer_;
+  Writer writer_;
+  std::u16string wide_;
 };
 
 // The reading's JSON object as text.
