@@ -73,12 +73,12 @@ bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::
     AppendError(line_number, request.error(), out);
     return false;
   }
-  const Result<HeadlessReading, Stop> reading = RunReading(*request);
+  const Result<Reading, Stop> reading = RunReadingOn(sheet_, *request);
   if (!reading) {
     AppendError(line_number, ToUtf8(reading.error().message), out);
     return false;
   }
-  out += json_.Write(*reading);
+  out += json_.Write(sheet_, *reading);
   out += '\n';
   return true;
 }

@@ -37,8 +37,9 @@ class JsonOut {
       Text(text);  // a field that holds no number keeps its text
     }
   }
-  void TextIn(const Worksheet& sheet, Field field) { Text(sheet.Text(field)); }
-  void NumberIn(const Worksheet& sheet, Field field) { NumberOrText(sheet.Text(field)); }
+  // A field's text read where the worksheet in memory keeps it, not copied out.
+  void TextIn(const MemoryWorksheet& sheet, Field field) { Text(sheet.Texts()[IndexOf(field)]); }
+  void NumberIn(const MemoryWorksheet& sheet, Field field) { NumberOrText(sheet.Texts()[IndexOf(field)]); }
   void Int(int value) { writer_.Int(value); }
   void Bool(bool value) { writer_.Bool(value); }
   void Null() { writer_.Null(); }
@@ -95,9 +96,7 @@ ChinaTime MomentOf(const Worksheet& sheet) {
   return std::chrono::local_days{clock.date} + std::chrono::hours{clock.hour} + std::chrono::minutes{clock.minute};
 }
 
-void WriteReading(JsonOut& json, const HeadlessReading& headless) {
-  const Worksheet& sheet = headless.sheet;
-  const Reading& reading = headless.reading;
+void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
   json.StartObject();
 
   json.Key(u"solar");
@@ -117,7 +116,7 @@ void WriteReading(JsonOut& json, const HeadlessReading& headless) {
   // A leap month stands in Text11 as blanks before its number.
   json.Key(u"lunar");
   json.StartObject();
-  const std::u16string month = sheet.Text(Field::Text11);
+  const std::u16string& month = sheet.Texts()[IndexOf(Field::Text11)];
   const bool leap = month.starts_with(kLeapMonthMark);
   json.Key(u"year");
   json.NumberIn(sheet, Field::Text10);
@@ -211,11 +210,11 @@ void WriteReading(JsonOut& json, const HeadlessReading& headless) {
 
 }  // namespace
 
-std::string_view ReadingJsonWriter::Write(const HeadlessReading& reading) {
+std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Reading& reading) {
   buffer_.Clear();
   writer_.Reset(buffer_);
   JsonOut json(writer_, wide_);
-  WriteReading(json, reading);
+  WriteReading(json, sheet, reading);
   return {reinterpret_cast<const char*>(buffer_.GetString()), buffer_.GetSize()};
 }
 

@@ -29,7 +29,8 @@ class ReadingJsonWriter {
   ReadingJsonWriter() : writer_(buffer_) {}
 
   // The object for one reading, without a line feed; valid until the next Write.
-  std::string_view Write(const HeadlessReading& reading);
+  std::string_view Write(const MemoryWorksheet& sheet, const Reading& reading);
+  std::string_view Write(const HeadlessReading& reading) { return Write(reading.sheet, reading.reading); }
 
  private:
   Buffer buffer_;

@@ -110,10 +110,10 @@ std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end(
 }  // namespace
 
 Result<double> TextToDouble(std::u16string_view text, Separators separators) {
+  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
   const auto first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return Unexpected{ConversionError::NotANumber};
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
-  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
 
   NumberBuilder number;
   std::size_t i = 0;
