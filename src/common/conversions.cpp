@@ -107,10 +107,8 @@ std::optional<double> PlainWholeNumber(std::u16string_view text) {
 
 std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-}  // namespace
-
-Result<double> TextToDouble(std::u16string_view text, Separators separators) {
-  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
+// TextToDouble for every text but a plain whole number.
+Result<double> ReadAnyNumber(std::u16string_view text, Separators separators) {
   const auto first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return Unexpected{ConversionError::NotANumber};
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
@@ -149,6 +147,13 @@ Result<double> TextToDouble(std::u16string_view text, Separators separators) {
   }
   if (i != text.size()) return Unexpected{ConversionError::NotANumber};
   return ParseAscii(number.Finish());
+}
+
+}  // namespace
+
+Result<double> TextToDouble(std::u16string_view text, Separators separators) {
+  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
+  return ReadAnyNumber(text, separators);
 }
 
 double TextValue(std::u16string_view text) {

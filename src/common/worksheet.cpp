@@ -1,5 +1,7 @@
 #include "common/worksheet.h"
 
+#include <utility>
+
 namespace qelvora {
 
 std::u16string WorksheetEdit::Text(Field field) const {
@@ -14,12 +16,18 @@ void WorksheetEdit::Commit() {
     if (pending_[i]) sheet_.SetText(static_cast<Field>(i), *pending_[i]);
     pending_[i].reset();
   }
-  if (variables_) sheet_.Vars() = *variables_;
+  committed_variables_.reset();
+}
+
+void WorksheetEdit::Revert() {
+  for (auto& pending : pending_) pending.reset();
+  if (committed_variables_) sheet_.Vars() = std::move(*committed_variables_);
+  committed_variables_.reset();
 }
 
 Variables& WorksheetEdit::Vars() {
-  if (!variables_) variables_ = sheet_.Vars();
-  return *variables_;
+  if (!committed_variables_) committed_variables_ = sheet_.Vars();
+  return sheet_.Vars();
 }
 
 }  // namespace qelvora

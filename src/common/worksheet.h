@@ -175,9 +175,11 @@ class WorksheetEdit {
   // than from the value the earlier step computed. Reads as Text() does; the
   // name marks the one way a step hands its result on through a field.
   std::u16string ReadBack(Field field) const { return Text(field); }
-  // The variables as this command left them so far: copied from the
-  // worksheet at the first call, so that a command that never touches them
-  // does not copy them either.
+  // The worksheet's own variables. Nothing looks at them while a command
+  // runs, so the command writes them in place; the first call since the last
+  // Commit() keeps a copy, which Revert() puts back; so take them again after
+  // a Commit() rather than keep a reference from before. A command that
+  // never touches them copies nothing.
   Variables& Vars();
 
   Separators NumberSeparators() const { return sheet_.NumberSeparators(); }
@@ -185,11 +187,13 @@ class WorksheetEdit {
 
   // Hands every write so far to the worksheet; a later stop keeps them.
   void Commit();
+  // Drops every write since the last Commit(), for a command that stopped.
+  void Revert();
 
  private:
   Worksheet& sheet_;
   std::array<std::optional<std::u16string>, kFieldCount> pending_;
-  std::optional<Variables> variables_;  // none: not touched by the command
+  std::optional<Variables> committed_variables_;  // none: not touched since the last Commit()
 };
 
 // How a command stopped: the message to show.
@@ -206,6 +210,7 @@ template <class Body>
 void RunCommand(Worksheet& sheet, Body&& body) {
   WorksheetEdit edit(sheet);
   if (Outcome stop = body(edit)) {
+    edit.Revert();
     sheet.ShowMessage(stop->message);
     return;
   }
