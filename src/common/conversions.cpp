@@ -194,6 +194,8 @@ double TextValue(std::u16string_view text) {
 }
 
 double RoundHalfToEven(double value) {
+  // A whole number, what the commands round nearly always, is its own rounding.
+  if (std::fabs(value) < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(value)) == value) return value;
   if (!std::isfinite(value)) return value;
   const double lower = std::floor(value);
   const double fraction = value - lower;  // exact: a double with a fraction is below 2^52

@@ -193,6 +193,7 @@ class WorksheetEdit {
  private:
   Worksheet& sheet_;
   std::array<std::optional<std::u16string>, kFieldCount> pending_;
+  std::uint64_t written_ = 0;  // a bit for each field of pending_ that holds a text
   std::optional<Variables> committed_variables_;  // none: not touched since the last Commit()
 };
 
