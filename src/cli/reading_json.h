@@ -23,6 +23,8 @@ namespace qelvora {
 // which is what lets a batch answer a line in a few microseconds.
 class ReadingJsonWriter {
  public:
+  // UTF-8 as char8_t, which aliases nothing else, so that the compiler keeps
+  // the buffer's end in a register while a text goes in.
   using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char8_t>>;
   using Writer = rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>>;
 

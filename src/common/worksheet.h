@@ -163,7 +163,8 @@ class Worksheet {
 };
 
 // A command's working view of a worksheet: reads see the command's own writes,
-// and the writes reach the worksheet only at Commit().
+// and the texts reach the worksheet only at Commit(); the variables are
+// written in place and put back when the command stops.
 class WorksheetEdit {
  public:
   explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet) {}
