@@ -2,7 +2,7 @@
 // them cast from two chosen numbers, each answered by its line of JSON. The
 // anchor is the same readings without their JSON: the worksheet's commands
 // and the analysis alone, so the ratio shows what writing JSON costs; the
-// JSON's values and its writing out are measured apart as well.
+// JSON's writing is measured apart as well.
 
 #include <benchmark/benchmark.h>
 
@@ -111,35 +111,17 @@ void BM_ReadingAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadingAlone);
 
-// The JSON's two parts on readings already cast: the values written into the
-// object kept from the reading before, and the object written out as text by
-// the JSON library.
-std::vector<HeadlessReading> CastReadings() {
+// The JSON alone, written by the writer kept from the reading before, on
+// readings already cast.
+void BM_JsonWrite(benchmark::State& state) {
   std::vector<HeadlessReading> readings;
   for (std::size_t i = 0; i < 64; ++i) readings.push_back(*RunReading(RandomReadings().requests[i]));
-  return readings;
-}
-
-void BM_JsonValues(benchmark::State& state) {
-  const std::vector<HeadlessReading> readings = CastReadings();
-  ReadingJson json;
+  ReadingJsonWriter writer;
   std::size_t i = 0;
-  for (auto _ : state) {
-    WriteReadingJson(readings[i++ % readings.size()], json);
-    benchmark::DoNotOptimize(json);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(writer.Write(readings[i++ % readings.size()]).data());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_JsonValues);
-
-void BM_JsonDump(benchmark::State& state) {
-  std::vector<ReadingJson> objects;
-  for (const HeadlessReading& reading : CastReadings()) objects.push_back(ReadingToJson(reading));
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(objects[i++ % objects.size()].dump());
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_JsonDump);
+BENCHMARK(BM_JsonWrite);
 
 }  // namespace
 }  // namespace qelvora

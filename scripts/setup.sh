@@ -15,7 +15,7 @@ QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QELVORA_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   libsqlitecpp-dev libsqlite3-dev
   fonts-arphic-uming fonts-arphic-ukai
 )

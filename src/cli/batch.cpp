@@ -3,9 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/headless_reading.h"
@@ -18,22 +18,28 @@ namespace {
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Up to five words of the line; a fifth means one too many.
-std::vector<std::string_view> WordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
+struct Words {
+  std::array<std::string_view, 5> words;
+  std::size_t count = 0;
+  std::string_view operator[](std::size_t i) const { return words[i]; }
+};
+
+Words WordsOf(std::string_view line) {
+  Words words;
   std::size_t position = 0;
-  while (words.size() < 5) {
+  while (words.count < words.words.size()) {
     while (position < line.size() && IsBlank(line[position])) ++position;
     if (position == line.size()) break;
     const std::size_t start = position;
     while (position < line.size() && !IsBlank(line[position])) ++position;
-    words.push_back(line.substr(start, position - start));
+    words.words[words.count++] = line.substr(start, position - start);
   }
   return words;
 }
 
 Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
-  const std::vector<std::string_view> words = WordsOf(line);
-  if (words.size() != 2 && words.size() != 4) {
+  const Words words = WordsOf(line);
+  if (words.count != 2 && words.count != 4) {
     return Unexpected{std::string("give YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing")};
   }
   const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[0]);
@@ -41,7 +47,7 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
   const Result<TimeOfDay, std::string> time = ReadTime(words[1]);
   if (!time) return Unexpected{time.error()};
   ReadingRequest request{ClockAt(*date, *time), std::nullopt};
-  if (words.size() == 4) {
+  if (words.count == 4) {
     Result<std::u16string, std::string> lower = ReadNumber(words[2]);
     if (!lower) return Unexpected{lower.error()};
     Result<std::u16string, std::string> upper = ReadNumber(words[3]);
@@ -51,15 +57,10 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
   return request;
 }
 
-// dump() into the batch's own buffer rather than into a new string for each line.
-void AppendJson(const ReadingJson& json, std::string& out) {
-  nlohmann::detail::serializer<ReadingJson> serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
-                                                       nlohmann::json::error_handler_t::strict);
-  serializer.dump(json, false, false, 0);
-}
-
+// The error echoes the line, which need not be UTF-8: nlohmann's writer puts
+// U+FFFD for what is not, where RapidJSON's could only refuse the whole text.
 void AppendError(std::int64_t line_number, std::string error, std::string& out) {
-  const ReadingJson answer = {{"line", line_number}, {"error", std::move(error)}};
+  const nlohmann::ordered_json answer = {{"line", line_number}, {"error", std::move(error)}};
   out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   out += '\n';
 }
@@ -72,13 +73,12 @@ bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::
     AppendError(line_number, request.error(), out);
     return false;
   }
-  const Result<HeadlessReading, Stop> reading = RunReading(*request);
+  const Result<Reading, Stop> reading = RunReadingOn(sheet_, *request);
   if (!reading) {
     AppendError(line_number, ToUtf8(reading.error().message), out);
     return false;
   }
-  WriteReadingJson(*reading, json_);
-  AppendJson(json_, out);
+  out += json_.Write(sheet_, *reading);
   out += '\n';
   return true;
 }
@@ -90,7 +90,7 @@ bool RunBatch(std::istream& in, std::ostream& out) {
   std::string answers;
   std::string line;
   for (std::int64_t number = 1; std::getline(in, line); ++number) {
-    if (WordsOf(line).empty()) continue;
+    if (WordsOf(line).count == 0) continue;
     all_answered &= answerer.Answer(line, number, answers);
     // Answers go out in large pieces, and whenever the next line is not yet
     // there to be read, so that a reading typed at a terminal is answered at once.

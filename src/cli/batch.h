@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "cli/reading_json.h"
+#include "common/memory_worksheet.h"
 
 namespace qelvora {
 
-// Answers lines one after another, keeping the shape of the reading's JSON
-// from one line to the next.
+// Answers lines one after another, keeping the worksheet, the JSON writer
+// and its buffer from one line to the next.
 class BatchAnswers {
  public:
   // Appends the answer to one line, its line feed included: the reading's
@@ -22,7 +23,8 @@ class BatchAnswers {
   bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
 
  private:
-  ReadingJson json_;
+  MemoryWorksheet sheet_;
+  ReadingJsonWriter json_;
 };
 
 // Answers every line of in on out; blank lines are passed over. False when

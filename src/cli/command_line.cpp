@@ -135,7 +135,7 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
   }
 
   std::string json;
-  if (args.format == "json" || recording) json = ReadingToJson(*reading).dump();
+  if (args.format == "json" || recording) json = ReadingToJson(*reading);
   if (recording) {
     const Result<std::int64_t, std::u16string> id =
         RecordInJournal(ChoiceOf(args, io), *reading, FromUtf8Lenient(args.question), json);

@@ -17,8 +17,8 @@ const MemoryWorksheet& OpenedWorksheet() {
 
 }  // namespace
 
-Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request) {
-  MemoryWorksheet sheet = OpenedWorksheet();
+Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest& request) {
+  sheet = OpenedWorksheet();
   sheet.SetClock(request.moment);
   TakeSystemTime(sheet);
   ConvertToLunar(sheet);
@@ -35,7 +35,14 @@ Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request) {
   // A completed cast always moves a line; the window would show 尚未起卦 if it did not.
   const Result<CastInput, NoCast> cast = LastCast(sheet);
   if (!cast) return Unexpected{Stop(kNothingToRead)};
-  return HeadlessReading{std::move(sheet), ReadingOf(*cast)};
+  return ReadingOf(*cast);
+}
+
+Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request) {
+  MemoryWorksheet sheet;
+  const Result<Reading, Stop> reading = RunReadingOn(sheet, request);
+  if (!reading) return Unexpected{reading.error()};
+  return HeadlessReading{std::move(sheet), *reading};
 }
 
 }  // namespace qelvora

@@ -30,4 +30,8 @@ struct HeadlessReading {
 // command that refused, exactly as the window shows it.
 Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request);
 
+// The same on a worksheet of the caller's, set back to a fresh one first, so
+// that a batch keeps one worksheet for all its readings.
+Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest& request);
+
 }  // namespace qelvora

@@ -15,53 +15,79 @@
 namespace qelvora {
 namespace {
 
-// A text written over the text a node holds, in its own storage.
-void SetText(ReadingJson& node, std::u16string_view text) {
-  if (!node.is_string()) node = std::string();
-  std::string& stored = node.get_ref<std::string&>();
-  stored.clear();
-  AppendUtf8(stored, text);
-}
+// The worksheet's texts go in as UTF-16, which the writer turns into UTF-8 as it writes them.
+using JsonWriter = ReadingJsonWriter::Writer;
 
-void SetUtf8(ReadingJson& node, std::string_view text) {
-  if (!node.is_string()) node = std::string();
-  node.get_ref<std::string&>().assign(text);
-}
+// The writer with the worksheet's kinds of values: texts, and fields that
+// hold a number or, failing that, a text.
+class JsonOut {
+ public:
+  JsonOut(JsonWriter& writer, std::u16string& wide) : writer_(writer), wide_(wide) {}
 
-void SetNumberOrText(ReadingJson& node, std::u16string_view text) {
-  if (const Result<std::int32_t> number = TextToLong(text)) {
-    node = *number;
-  } else {
-    SetText(node, text);  // a field that holds no number keeps its text
+  void Key(std::u16string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
+  void Text(std::u16string_view text) { writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size())); }
+  void Ascii(std::string_view text) {
+    wide_.assign(text.begin(), text.end());
+    Text(wide_);
   }
+  void NumberOrText(std::u16string_view text) {
+    if (const Result<std::int32_t> number = TextToLong(text)) {
+      writer_.Int(*number);
+    } else {
+      Text(text);  // a field that holds no number keeps its text
+    }
+  }
+  // A field's text read where the worksheet in memory keeps it, not copied out.
+  void TextIn(const MemoryWorksheet& sheet, Field field) { Text(sheet.Texts()[IndexOf(field)]); }
+  void NumberIn(const MemoryWorksheet& sheet, Field field) { NumberOrText(sheet.Texts()[IndexOf(field)]); }
+  void Int(int value) { writer_.Int(value); }
+  void Bool(bool value) { writer_.Bool(value); }
+  void Null() { writer_.Null(); }
+  void StartObject() { writer_.StartObject(); }
+  void EndObject() { writer_.EndObject(); }
+  void StartArray() { writer_.StartArray(); }
+  void EndArray() { writer_.EndArray(); }
+
+ private:
+  JsonWriter& writer_;
+  std::u16string& wide_;  // an ASCII text on its way to the writer
+};
+
+void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
+  json.StartObject();
+  json.Key(u"name");
+  json.Text(hexagram.name);
+  json.Key(u"king_wen");
+  json.Int(hexagram.king_wen);
+  json.Key(u"lines");
+  json.StartArray();
+  for (const Line line : hexagram.lines) json.Text(LineText(line));  // bottom first
+  json.EndArray();
+  json.EndObject();
 }
 
-void SetField(ReadingJson& node, const Worksheet& sheet, Field field) { SetText(node, sheet.Text(field)); }
-void SetNumberIn(ReadingJson& node, const Worksheet& sheet, Field field) { SetNumberOrText(node, sheet.Text(field)); }
-
-void SetHexagram(ReadingJson& json, const ReadingHexagram& hexagram) {
-  SetText(json["name"], hexagram.name);
-  json["king_wen"] = hexagram.king_wen;
-  ReadingJson& lines = json["lines"];
-  if (!lines.is_array() || lines.size() != hexagram.lines.size()) lines = ReadingJson::array({"", "", "", "", "", ""});
-  for (std::size_t i = 0; i < hexagram.lines.size(); ++i)
-    SetText(lines[i], LineText(hexagram.lines[i]));  // bottom first
-}
-
-void SetRole(ReadingJson& json, const RoleTrigram& role) {
-  SetText(json["trigram"], std::u16string_view(&role.trigram.name, 1));
-  SetText(json["element"], ElementWord(role.trigram.element));
-  ReadingJson& strength = json["strength"];
+void WriteRole(JsonOut& json, const RoleTrigram& role) {
+  json.StartObject();
+  json.Key(u"trigram");
+  json.Text(std::u16string_view(&role.trigram.name, 1));
+  json.Key(u"element");
+  json.Text(ElementWord(role.trigram.element));
+  json.Key(u"strength");
   if (role.strength) {
-    SetText(strength, StrengthWord(*role.strength));
+    json.Text(StrengthWord(*role.strength));
   } else {
-    strength = nullptr;  // the month is not known
+    json.Null();  // the month is not known
   }
+  json.EndObject();
 }
 
-void SetTerm(ReadingJson& json, const SolarTerm& term) {
-  SetText(json["name"], term.Name());
-  SetUtf8(json["instant"], InstantText(term.instant));
+void WriteTerm(JsonOut& json, const SolarTerm& term) {
+  json.StartObject();
+  json.Key(u"name");
+  json.Text(term.Name());
+  json.Key(u"instant");
+  json.Ascii(InstantText(term.instant));
+  json.EndObject();
 }
 
 // The moment 取得系統時間 wrote, as China's civil time to the minute.
@@ -70,81 +96,129 @@ ChinaTime MomentOf(const Worksheet& sheet) {
   return std::chrono::local_days{clock.date} + std::chrono::hours{clock.hour} + std::chrono::minutes{clock.minute};
 }
 
-}  // namespace
+void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
+  json.StartObject();
 
-ReadingJson ReadingToJson(const HeadlessReading& reading) {
-  ReadingJson json;
-  WriteReadingJson(reading, json);
-  return json;
-}
-
-void WriteReadingJson(const HeadlessReading& headless, ReadingJson& json) {
-  const Worksheet& sheet = headless.sheet;
-  const Reading& reading = headless.reading;
-  if (!json.is_object()) json = ReadingJson::object();
-
-  ReadingJson& solar = json["solar"];
-  SetNumberIn(solar["year"], sheet, Field::Text13);
-  SetNumberIn(solar["month"], sheet, Field::Text14);
-  SetNumberIn(solar["day"], sheet, Field::Text15);
-  SetNumberIn(solar["hour"], sheet, Field::Text16);
-  SetField(solar["minute_second"], sheet, Field::Text18);
+  json.Key(u"solar");
+  json.StartObject();
+  json.Key(u"year");
+  json.NumberIn(sheet, Field::Text13);
+  json.Key(u"month");
+  json.NumberIn(sheet, Field::Text14);
+  json.Key(u"day");
+  json.NumberIn(sheet, Field::Text15);
+  json.Key(u"hour");
+  json.NumberIn(sheet, Field::Text16);
+  json.Key(u"minute_second");
+  json.TextIn(sheet, Field::Text18);
+  json.EndObject();
 
   // A leap month stands in Text11 as blanks before its number.
-  ReadingJson& lunar = json["lunar"];
-  const std::u16string month = sheet.Text(Field::Text11);
+  json.Key(u"lunar");
+  json.StartObject();
+  const std::u16string& month = sheet.Texts()[IndexOf(Field::Text11)];
   const bool leap = month.starts_with(kLeapMonthMark);
-  SetNumberIn(lunar["year"], sheet, Field::Text10);
-  SetNumberOrText(lunar["month"], std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
-  SetNumberIn(lunar["day"], sheet, Field::Text12);
-  lunar["leap"] = leap;
+  json.Key(u"year");
+  json.NumberIn(sheet, Field::Text10);
+  json.Key(u"month");
+  json.NumberOrText(std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
+  json.Key(u"day");
+  json.NumberIn(sheet, Field::Text12);
+  json.Key(u"leap");
+  json.Bool(leap);
+  json.EndObject();
 
-  ReadingJson& pillars = json["pillars"];
-  SetField(pillars["year"], sheet, Field::Text1);
-  SetField(pillars["month"], sheet, Field::Text2);
-  SetField(pillars["day"], sheet, Field::Text3);
-  SetField(pillars["hour"], sheet, Field::Text17);
-  SetField(json["void"], sheet, Field::Text19);
+  json.Key(u"pillars");
+  json.StartObject();
+  json.Key(u"year");
+  json.TextIn(sheet, Field::Text1);
+  json.Key(u"month");
+  json.TextIn(sheet, Field::Text2);
+  json.Key(u"day");
+  json.TextIn(sheet, Field::Text3);
+  json.Key(u"hour");
+  json.TextIn(sheet, Field::Text17);
+  json.EndObject();
+  json.Key(u"void");
+  json.TextIn(sheet, Field::Text19);
 
-  ReadingJson& cast = json["cast"];
-  SetUtf8(cast["method"], sheet.Vars().NumberCastFlag == 1 ? "numbers" : "time");
-  SetNumberIn(cast["lower_number"], sheet, Combo1(0));
-  SetNumberIn(cast["upper_number"], sheet, Combo1(1));
-  cast["moving_line"] = reading.moving_line.Value();
+  json.Key(u"cast");
+  json.StartObject();
+  json.Key(u"method");
+  json.Text(sheet.Vars().NumberCastFlag == 1 ? u"numbers" : u"time");
+  json.Key(u"lower_number");
+  json.NumberIn(sheet, Combo1(0));
+  json.Key(u"upper_number");
+  json.NumberIn(sheet, Combo1(1));
+  json.Key(u"moving_line");
+  json.Int(reading.moving_line.Value());
+  json.EndObject();
 
-  SetHexagram(json["primary"], reading.primary);
-  SetHexagram(json["mutual"], reading.mutual);
-  SetHexagram(json["changed"], reading.changed);
-  SetHexagram(json["opposite"], reading.opposite);
-  SetHexagram(json["reversed"], reading.reversed);
-  SetRole(json["body"], reading.body);
-  SetRole(json["use"], reading.use);
+  json.Key(u"primary");
+  WriteHexagram(json, reading.primary);
+  json.Key(u"mutual");
+  WriteHexagram(json, reading.mutual);
+  json.Key(u"changed");
+  WriteHexagram(json, reading.changed);
+  json.Key(u"opposite");
+  WriteHexagram(json, reading.opposite);
+  json.Key(u"reversed");
+  WriteHexagram(json, reading.reversed);
+  json.Key(u"body");
+  WriteRole(json, reading.body);
+  json.Key(u"use");
+  WriteRole(json, reading.use);
 
-  ReadingJson& relations = json["relations"];
-  SetText(relations["use"], RelationWord(reading.relations.use));
-  SetText(relations["mutual_upper"], RelationWord(reading.relations.mutual_upper));
-  SetText(relations["mutual_lower"], RelationWord(reading.relations.mutual_lower));
-  SetText(relations["changed"], RelationWord(reading.relations.changed));
+  json.Key(u"relations");
+  json.StartObject();
+  json.Key(u"use");
+  json.Text(RelationWord(reading.relations.use));
+  json.Key(u"mutual_upper");
+  json.Text(RelationWord(reading.relations.mutual_upper));
+  json.Key(u"mutual_lower");
+  json.Text(RelationWord(reading.relations.mutual_lower));
+  json.Key(u"changed");
+  json.Text(RelationWord(reading.relations.changed));
+  json.EndObject();
 
-  // The last two keys, so that leaving them out for one reading and writing
-  // them again for the next keeps every key in its place.
+  // The solar terms and the pillars they give reach only over 1900 to 2100.
   const ChinaTime moment = MomentOf(sheet);
   const std::optional<TermsAround> terms = SolarTermsAround(moment);
   const std::optional<SolarPillarSet> solar_pillars = SolarPillars(moment);
   if (terms && solar_pillars) {
-    ReadingJson& around = json["solar_terms"];
-    SetTerm(around["previous"], terms->previous);
-    SetTerm(around["next"], terms->next);
-    ReadingJson& by_terms = json["solar_pillars"];
-    SetText(by_terms["year"], solar_pillars->year);
-    SetText(by_terms["month"], solar_pillars->month);
-    SetText(by_terms["day"], solar_pillars->day);
-    SetText(by_terms["hour"], solar_pillars->hour);
-  } else {
-    json.erase("solar_terms");
-    json.erase("solar_pillars");
+    json.Key(u"solar_terms");
+    json.StartObject();
+    json.Key(u"previous");
+    WriteTerm(json, terms->previous);
+    json.Key(u"next");
+    WriteTerm(json, terms->next);
+    json.EndObject();
+    json.Key(u"solar_pillars");
+    json.StartObject();
+    json.Key(u"year");
+    json.Text(solar_pillars->year);
+    json.Key(u"month");
+    json.Text(solar_pillars->month);
+    json.Key(u"day");
+    json.Text(solar_pillars->day);
+    json.Key(u"hour");
+    json.Text(solar_pillars->hour);
+    json.EndObject();
   }
+  json.EndObject();
 }
+
+}  // namespace
+
+std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Reading& reading) {
+  buffer_.Clear();
+  writer_.Reset(buffer_);
+  JsonOut json(writer_, wide_);
+  WriteReading(json, sheet, reading);
+  return {reinterpret_cast<const char*>(buffer_.GetString()), buffer_.GetSize()};
+}
+
+std::string ReadingToJson(const HeadlessReading& reading) { return std::string(ReadingJsonWriter().Write(reading)); }
 
 std::string ReadingToText(const HeadlessReading& headless) {
   std::string text;

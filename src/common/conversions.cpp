@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace qelvora {
@@ -107,13 +108,26 @@ Result<Integer> RoundInto(double value) {
   return static_cast<Integer>(rounded);
 }
 
+// The texts the commands write themselves: digits, perhaps after a "-", few
+// enough to stand exactly in a double, read without the way through
+// from_chars. None for any other text.
+std::optional<double> PlainWholeNumber(std::u16string_view text) {
+  const bool negative = text.starts_with(u'-');
+  const std::u16string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char16_t c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  const auto magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;  // "-0" is -0.0, as from_chars reads it
+}
+
 std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-}  // namespace
-
-Result<double> TextToDouble(std::u16string_view typed, Separators separators) {
-  const std::u16string ascii = AsciiForms(typed);
-  std::u16string_view text = ascii;
+// TextToDouble for every text but a plain whole number.
+Result<double> ReadAnyNumber(std::u16string_view text, Separators separators) {
   const auto first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return Unexpected{ConversionError::NotANumber};
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
@@ -166,6 +180,13 @@ Result<double> TextToDouble(std::u16string_view typed, Separators separators) {
   return ParseAscii(number.Finish());
 }
 
+}  // namespace
+
+Result<double> TextToDouble(std::u16string_view text, Separators separators) {
+  if (const std::optional<double> whole = PlainWholeNumber(text)) return *whole;
+  return ReadAnyNumber(AsciiForms(text), separators);  // full-width digits and signs as ASCII
+}
+
 double TextValue(std::u16string_view text) {
   std::u16string packed;
   for (char16_t c : text) {
@@ -204,6 +225,8 @@ double TextValue(std::u16string_view text) {
 }
 
 double RoundHalfToEven(double value) {
+  // A whole number, what the commands round nearly always, is its own rounding.
+  if (std::fabs(value) < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(value)) == value) return value;
   if (!std::isfinite(value)) return value;
   const double lower = std::floor(value);
   const double fraction = value - lower;  // exact: a double with a fraction is below 2^52

@@ -177,10 +177,11 @@ class Worksheet {
 };
 
 // A command's working view of a worksheet: reads see the command's own writes,
-// and the writes reach the worksheet only at Commit().
+// and the texts reach the worksheet only at Commit(); the variables are
+// written in place and put back when the command stops.
 class WorksheetEdit {
  public:
-  explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet), variables_(sheet.Vars()) {}
+  explicit WorksheetEdit(Worksheet& sheet) : sheet_(sheet) {}
 
   std::u16string Text(Field field) const;
   void SetText(Field field, std::u16string text);
@@ -189,7 +190,12 @@ class WorksheetEdit {
   // than from the value the earlier step computed. Reads as Text() does; the
   // name marks the one way a step hands its result on through a field.
   std::u16string ReadBack(Field field) const { return Text(field); }
-  Variables& Vars() { return variables_; }
+  // The worksheet's own variables. Nothing looks at them while a command
+  // runs, so the command writes them in place; the first call since the last
+  // Commit() keeps a copy, which Revert() puts back; so take them again after
+  // a Commit() rather than keep a reference from before. A command that
+  // never touches them copies nothing.
+  Variables& Vars();
 
   Separators NumberSeparators() const { return sheet_.NumberSeparators(); }
   ClockReading Now() const { return sheet_.Now(); }
@@ -198,12 +204,15 @@ class WorksheetEdit {
   void Commit();
   // Whether Commit has handed a write of field to the worksheet.
   bool Committed(Field field) const { return committed_[IndexOf(field)]; }
+  // Drops every write since the last Commit(), for a command that stopped.
+  void Revert();
 
  private:
   Worksheet& sheet_;
   std::bitset<kFieldCount> committed_;
   std::array<std::optional<std::u16string>, kFieldCount> pending_;
-  Variables variables_;
+  std::uint64_t written_ = 0;  // a bit for each field of pending_ that holds a text
+  std::optional<Variables> committed_variables_;  // none: not touched since the last Commit()
 };
 
 // How a command stopped: the message to show.

@@ -58,10 +58,26 @@ std::string InstantText(ChinaTime instant) {
   const local_days day = floor<days>(instant);
   const year_month_day date{day};
   const hh_mm_ss time{instant - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d+08:00", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
+  const int year = static_cast<int>(date.year());
+  const auto hour = static_cast<unsigned>(time.hours().count());
+  const auto minute = static_cast<unsigned>(time.minutes().count());
+  if (year < 0 || year > 9999) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u+08:00", year, static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), hour, minute);
+    return text;
+  }
+  // The digits put into their places rather than through snprintf, which
+  // cost a batch of readings more than all the rest of their solar terms.
+  std::string text = "0000-00-00T00:00+08:00";
+  const auto put = [&text](std::size_t end, unsigned value) {
+    for (std::size_t i = end; value > 0; value /= 10) text[--i] = static_cast<char>('0' + value % 10);
+  };
+  put(4, static_cast<unsigned>(year));
+  put(7, static_cast<unsigned>(date.month()));
+  put(10, static_cast<unsigned>(date.day()));
+  put(13, hour);
+  put(16, minute);
   return text;
 }
 

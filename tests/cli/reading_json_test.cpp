@@ -1,13 +1,13 @@
-// The reading's JSON written again into the object of the reading before, as
-// a batch does: it must come out as if written afresh, also where the
-// program never gets through the worksheet (a moment outside 1900 to 2100,
-// a month not known).
+// The reading's JSON written by the writer of the reading before, as a batch
+// does: it must come out as if written afresh, also where the program never
+// gets through the worksheet (a moment outside 1900 to 2100, a month not known).
 
 #include "cli/reading_json.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "cli/headless_reading.h"
 
@@ -31,16 +31,16 @@ TEST(ReadingJson, WrittenOverAnotherReadingIsAsIfWrittenAfresh) {
   month_unknown.reading = ReadingOf(CastInput{month_unknown.reading.primary.upper, month_unknown.reading.primary.lower,
                                               month_unknown.reading.moving_line, std::nullopt});
 
-  ASSERT_TRUE(ReadingToJson(by_time).contains("solar_terms"));
-  EXPECT_FALSE(ReadingToJson(outside).contains("solar_terms"));
-  EXPECT_FALSE(ReadingToJson(outside).contains("solar_pillars"));
-  EXPECT_TRUE(ReadingToJson(month_unknown)["body"]["strength"].is_null());
+  const auto parsed = [](const HeadlessReading& reading) { return nlohmann::json::parse(ReadingToJson(reading)); };
+  ASSERT_TRUE(parsed(by_time).contains("solar_terms"));
+  EXPECT_FALSE(parsed(outside).contains("solar_terms"));
+  EXPECT_FALSE(parsed(outside).contains("solar_pillars"));
+  EXPECT_TRUE(parsed(month_unknown)["body"]["strength"].is_null());
 
-  ReadingJson json;
+  ReadingJsonWriter writer;
   for (const HeadlessReading* reading : std::initializer_list<const HeadlessReading*>{
            &by_time, &by_numbers, &outside, &by_time, &month_unknown, &by_numbers}) {
-    WriteReadingJson(*reading, json);
-    EXPECT_EQ(json.dump(), ReadingToJson(*reading).dump()) << "keys, values and their order";
+    EXPECT_EQ(writer.Write(*reading), ReadingToJson(*reading)) << "keys, values and their order";
   }
 }
 
