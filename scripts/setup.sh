@@ -53,7 +53,7 @@ QELVORA_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip googletest
   make gcc libc6-dev tcl
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm
   fonts-arphic-uming fonts-arphic-ukai nsis
 )
