@@ -1,6 +1,7 @@
 #include "cli/reading_json.h"
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -15,20 +16,19 @@
 namespace qelvora {
 namespace {
 
-// The worksheet's texts go in as UTF-16, which the writer turns into UTF-8 as it writes them.
 using JsonWriter = ReadingJsonWriter::Writer;
 
 // The writer with the worksheet's kinds of values: texts, and fields that
 // hold a number or, failing that, a text.
 class JsonOut {
  public:
-  JsonOut(JsonWriter& writer, std::u16string& wide) : writer_(writer), wide_(wide) {}
+  explicit JsonOut(JsonWriter& writer) : writer_(writer) {}
 
-  void Key(std::u16string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
-  void Text(std::u16string_view text) { writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size())); }
+  void Key(std::u8string_view key) { writer_.Plain(key); }
+  void Text(std::u16string_view text) { writer_.Text(text); }
+  // Digits and signs such as an instant's, which need no escape.
   void Ascii(std::string_view text) {
-    wide_.assign(text.begin(), text.end());
-    Text(wide_);
+    writer_.Plain(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
   }
   void NumberOrText(std::u16string_view text) {
     if (const Result<std::int32_t> number = TextToLong(text)) {
@@ -50,16 +50,15 @@ class JsonOut {
 
  private:
   JsonWriter& writer_;
-  std::u16string& wide_;  // an ASCII text on its way to the writer
 };
 
 void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
   json.StartObject();
-  json.Key(u"name");
+  json.Key(u8"name");
   json.Text(hexagram.name);
-  json.Key(u"king_wen");
+  json.Key(u8"king_wen");
   json.Int(hexagram.king_wen);
-  json.Key(u"lines");
+  json.Key(u8"lines");
   json.StartArray();
   for (const Line line : hexagram.lines) json.Text(LineText(line));  // bottom first
   json.EndArray();
@@ -68,11 +67,11 @@ void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
 
 void WriteRole(JsonOut& json, const RoleTrigram& role) {
   json.StartObject();
-  json.Key(u"trigram");
+  json.Key(u8"trigram");
   json.Text(std::u16string_view(&role.trigram.name, 1));
-  json.Key(u"element");
+  json.Key(u8"element");
   json.Text(ElementWord(role.trigram.element));
-  json.Key(u"strength");
+  json.Key(u8"strength");
   if (role.strength) {
     json.Text(StrengthWord(*role.strength));
   } else {
@@ -83,9 +82,9 @@ void WriteRole(JsonOut& json, const RoleTrigram& role) {
 
 void WriteTerm(JsonOut& json, const SolarTerm& term) {
   json.StartObject();
-  json.Key(u"name");
+  json.Key(u8"name");
   json.Text(term.Name());
-  json.Key(u"instant");
+  json.Key(u8"instant");
   json.Ascii(InstantText(term.instant));
   json.EndObject();
 }
@@ -99,85 +98,85 @@ ChinaTime MomentOf(const Worksheet& sheet) {
 void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
   json.StartObject();
 
-  json.Key(u"solar");
+  json.Key(u8"solar");
   json.StartObject();
-  json.Key(u"year");
+  json.Key(u8"year");
   json.NumberIn(sheet, Field::Text13);
-  json.Key(u"month");
+  json.Key(u8"month");
   json.NumberIn(sheet, Field::Text14);
-  json.Key(u"day");
+  json.Key(u8"day");
   json.NumberIn(sheet, Field::Text15);
-  json.Key(u"hour");
+  json.Key(u8"hour");
   json.NumberIn(sheet, Field::Text16);
-  json.Key(u"minute_second");
+  json.Key(u8"minute_second");
   json.TextIn(sheet, Field::Text18);
   json.EndObject();
 
   // A leap month stands in Text11 as blanks before its number.
-  json.Key(u"lunar");
+  json.Key(u8"lunar");
   json.StartObject();
   const std::u16string& month = sheet.Texts()[IndexOf(Field::Text11)];
   const bool leap = month.starts_with(kLeapMonthMark);
-  json.Key(u"year");
+  json.Key(u8"year");
   json.NumberIn(sheet, Field::Text10);
-  json.Key(u"month");
+  json.Key(u8"month");
   json.NumberOrText(std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
-  json.Key(u"day");
+  json.Key(u8"day");
   json.NumberIn(sheet, Field::Text12);
-  json.Key(u"leap");
+  json.Key(u8"leap");
   json.Bool(leap);
   json.EndObject();
 
-  json.Key(u"pillars");
+  json.Key(u8"pillars");
   json.StartObject();
-  json.Key(u"year");
+  json.Key(u8"year");
   json.TextIn(sheet, Field::Text1);
-  json.Key(u"month");
+  json.Key(u8"month");
   json.TextIn(sheet, Field::Text2);
-  json.Key(u"day");
+  json.Key(u8"day");
   json.TextIn(sheet, Field::Text3);
-  json.Key(u"hour");
+  json.Key(u8"hour");
   json.TextIn(sheet, Field::Text17);
   json.EndObject();
-  json.Key(u"void");
+  json.Key(u8"void");
   json.TextIn(sheet, Field::Text19);
 
-  json.Key(u"cast");
+  json.Key(u8"cast");
   json.StartObject();
-  json.Key(u"method");
-  json.Text(sheet.Vars().NumberCastFlag == 1 ? u"numbers" : u"time");
-  json.Key(u"lower_number");
+  json.Key(u8"method");
+  json.Ascii(sheet.Vars().NumberCastFlag == 1 ? "numbers" : "time");
+  json.Key(u8"lower_number");
   json.NumberIn(sheet, Combo1(0));
-  json.Key(u"upper_number");
+  json.Key(u8"upper_number");
   json.NumberIn(sheet, Combo1(1));
-  json.Key(u"moving_line");
+  json.Key(u8"moving_line");
   json.Int(reading.moving_line.Value());
   json.EndObject();
 
-  json.Key(u"primary");
+  json.Key(u8"primary");
   WriteHexagram(json, reading.primary);
-  json.Key(u"mutual");
+  json.Key(u8"mutual");
   WriteHexagram(json, reading.mutual);
-  json.Key(u"changed");
+  json.Key(u8"changed");
   WriteHexagram(json, reading.changed);
-  json.Key(u"opposite");
+  json.Key(u8"opposite");
   WriteHexagram(json, reading.opposite);
-  json.Key(u"reversed");
+  json.Key(u8"reversed");
   WriteHexagram(json, reading.reversed);
-  json.Key(u"body");
+  json.Key(u8"body");
   WriteRole(json, reading.body);
-  json.Key(u"use");
+  json.Key(u8"use");
   WriteRole(json, reading.use);
 
-  json.Key(u"relations");
+  json.Key(u8"relations");
   json.StartObject();
-  json.Key(u"use");
+  json.Key(u8"use");
   json.Text(RelationWord(reading.relations.use));
-  json.Key(u"mutual_upper");
+  json.Key(u8"mutual_upper");
   json.Text(RelationWord(reading.relations.mutual_upper));
-  json.Key(u"mutual_lower");
+  json.Key(u8"mutual_lower");
   json.Text(RelationWord(reading.relations.mutual_lower));
-  json.Key(u"changed");
+  json.Key(u8"changed");
   json.Text(RelationWord(reading.relations.changed));
   json.EndObject();
 
@@ -186,22 +185,22 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   const std::optional<TermsAround> terms = SolarTermsAround(moment);
   const std::optional<SolarPillarSet> solar_pillars = SolarPillars(moment);
   if (terms && solar_pillars) {
-    json.Key(u"solar_terms");
+    json.Key(u8"solar_terms");
     json.StartObject();
-    json.Key(u"previous");
+    json.Key(u8"previous");
     WriteTerm(json, terms->previous);
-    json.Key(u"next");
+    json.Key(u8"next");
     WriteTerm(json, terms->next);
     json.EndObject();
-    json.Key(u"solar_pillars");
+    json.Key(u8"solar_pillars");
     json.StartObject();
-    json.Key(u"year");
+    json.Key(u8"year");
     json.Text(solar_pillars->year);
-    json.Key(u"month");
+    json.Key(u8"month");
     json.Text(solar_pillars->month);
-    json.Key(u"day");
+    json.Key(u8"day");
     json.Text(solar_pillars->day);
-    json.Key(u"hour");
+    json.Key(u8"hour");
     json.Text(solar_pillars->hour);
     json.EndObject();
   }
@@ -210,10 +209,51 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
 
 }  // namespace
 
+bool ReadingJsonWriter::Writer::Plain(std::u8string_view text) {
+  Prefix(rapidjson::kStringType);
+  char8_t* out = os_->Push(text.size() + 2);
+  out[0] = u8'"';
+  std::memcpy(out + 1, text.data(), text.size());
+  out[text.size() + 1] = u8'"';
+  return EndValue(true);
+}
+
+bool ReadingJsonWriter::Writer::Text(std::u16string_view text) {
+  // Each code unit of the Basic Multilingual Plane is at most three bytes.
+  Prefix(rapidjson::kStringType);
+  const std::size_t most = text.size() * 3 + 2;
+  char8_t* const start = os_->Push(most);
+  char8_t* out = start;
+  *out++ = u8'"';
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      if (c < 0x20 || c == u'"' || c == u'\\') return Escaped(text, most);
+      *out++ = static_cast<char8_t>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char8_t>(0xC0 | c >> 6);
+      *out++ = static_cast<char8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c >= 0xE000) {
+      *out++ = static_cast<char8_t>(0xE0 | c >> 12);
+      *out++ = static_cast<char8_t>(0x80 | (c >> 6 & 0x3F));
+      *out++ = static_cast<char8_t>(0x80 | (c & 0x3F));
+    } else {
+      return Escaped(text, most);
+    }
+  }
+  *out++ = u8'"';
+  os_->Pop(most - static_cast<std::size_t>(out - start));
+  return EndValue(true);
+}
+
+bool ReadingJsonWriter::Writer::Escaped(std::u16string_view text, std::size_t pushed) {
+  os_->Pop(pushed);
+  return EndValue(WriteString(text.data(), static_cast<rapidjson::SizeType>(text.size())));
+}
+
 std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Reading& reading) {
   buffer_.Clear();
   writer_.Reset(buffer_);
-  JsonOut json(writer_, wide_);
+  JsonOut json(writer_);
   WriteReading(json, sheet, reading);
   return {reinterpret_cast<const char*>(buffer_.GetString()), buffer_.GetSize()};
 }

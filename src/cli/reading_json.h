@@ -26,7 +26,24 @@ class ReadingJsonWriter {
   // UTF-8 as char8_t, which aliases nothing else, so that the compiler keeps
   // the buffer's end in a register while a text goes in.
   using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char8_t>>;
-  using Writer = rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>>;
+  // RapidJSON's writer, which takes the worksheet's UTF-16 texts, with two
+  // ways in for the texts of a reading that need no escape: its writer goes
+  // through a text a code unit at a time, which was most of a batch line.
+  class Writer : public rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>> {
+   public:
+    using rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>>::Writer;
+
+    // A key, or a text of plain letters known to need no escape, copied whole.
+    bool Plain(std::u8string_view text);
+    // A worksheet's text; one with a quote, a backslash, a control character
+    // or a surrogate goes through String, which escapes it.
+    bool Text(std::u16string_view text);
+
+   private:
+    // Takes back what Text put in after the comma or colon, and lets String's
+    // own writing escape the text.
+    bool Escaped(std::u16string_view text, std::size_t pushed);
+  };
 
   ReadingJsonWriter() : writer_(buffer_) {}
 
@@ -37,7 +54,6 @@ class ReadingJsonWriter {
  private:
   Buffer buffer_;
   Writer writer_;
-  std::u16string wide_;
 };
 
 // The reading's JSON object as text.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/headless_reading.h"
+#include "common/utf8.h"
 
 namespace qelvora {
 namespace {
@@ -41,6 +42,20 @@ TEST(ReadingJson, WrittenOverAnotherReadingIsAsIfWrittenAfresh) {
   for (const HeadlessReading* reading : std::initializer_list<const HeadlessReading*>{
            &by_time, &by_numbers, &outside, &by_time, &month_unknown, &by_numbers}) {
     EXPECT_EQ(writer.Write(*reading), ReadingToJson(*reading)) << "keys, values and their order";
+  }
+}
+
+// The worksheet's texts are mostly names, written straight through; a text
+// with what JSON must escape, or beyond the Basic Multilingual Plane, takes
+// the writer's own escaping, and the object still parses around it.
+TEST(ReadingJson, TextsThatNeedEscapingComeBackAsTheyWere) {
+  HeadlessReading reading = ReadingAt(2024y / March / 5, 14);
+  for (const std::u16string_view text : {u"甲子", u"say \"yes\"", u"back\\slash", u"tab\there", u"\x01",
+                                         u"café", u"\U0001D11E clef", u""}) {
+    reading.sheet.SetText(Field::Text19, text);
+    const nlohmann::json parsed = nlohmann::json::parse(ReadingToJson(reading));
+    EXPECT_EQ(parsed["void"], ToUtf8(text));
+    EXPECT_EQ(parsed["cast"]["method"], "time") << "the keys after it are in place";
   }
 }
 
