@@ -1,5 +1,6 @@
 #include "cli/reading_json.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -26,6 +27,8 @@ class JsonOut {
 
   void Key(std::u8string_view key) { writer_.Plain(key); }
   void Text(std::u16string_view text) { writer_.Text(text); }
+  // A text in UTF-8 that needs no escape.
+  void Plain(std::u8string_view text) { writer_.Plain(text); }
   // Digits and signs such as an instant's, which need no escape.
   void Ascii(std::string_view text) {
     writer_.Plain(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
@@ -52,6 +55,35 @@ class JsonOut {
   JsonWriter& writer_;
 };
 
+// The words of a constant table in UTF-8, encoded once: a reading writes
+// thirty lines and a dozen words, and these need no escape.
+template <std::size_t N>
+std::array<std::u8string, N> Utf8Words(const std::array<std::u16string_view, N>& words) {
+  std::array<std::u8string, N> encoded;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string utf8 = ToUtf8(words[i]);
+    encoded[i].assign(utf8.begin(), utf8.end());
+  }
+  return encoded;
+}
+
+struct Utf8Tables {
+  std::array<std::u8string, 2> lines = Utf8Words(std::array{LineText(Line::Yin), LineText(Line::Yang)});
+  std::array<std::u8string, 5> elements = Utf8Words(kElementWords);
+  std::array<std::u8string, 5> strengths = Utf8Words(kStrengthWords);
+  std::array<std::u8string, 5> relations = Utf8Words(kRelationWords);
+};
+
+const Utf8Tables& Utf8Of() {
+  static const Utf8Tables tables;
+  return tables;
+}
+
+template <class Enum>
+constexpr std::size_t At(Enum value) {
+  return static_cast<std::size_t>(value);
+}
+
 void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
   json.StartObject();
   json.Key(u8"name");
@@ -60,7 +92,8 @@ void WriteHexagram(JsonOut& json, const ReadingHexagram& hexagram) {
   json.Int(hexagram.king_wen);
   json.Key(u8"lines");
   json.StartArray();
-  for (const Line line : hexagram.lines) json.Text(LineText(line));  // bottom first
+  const Utf8Tables& words = Utf8Of();
+  for (const Line line : hexagram.lines) json.Plain(words.lines[At(line)]);  // bottom first
   json.EndArray();
   json.EndObject();
 }
@@ -70,10 +103,10 @@ void WriteRole(JsonOut& json, const RoleTrigram& role) {
   json.Key(u8"trigram");
   json.Text(std::u16string_view(&role.trigram.name, 1));
   json.Key(u8"element");
-  json.Text(ElementWord(role.trigram.element));
+  json.Plain(Utf8Of().elements[At(role.trigram.element)]);
   json.Key(u8"strength");
   if (role.strength) {
-    json.Text(StrengthWord(*role.strength));
+    json.Plain(Utf8Of().strengths[At(*role.strength)]);
   } else {
     json.Null();  // the month is not known
   }
@@ -170,14 +203,15 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
 
   json.Key(u8"relations");
   json.StartObject();
+  const std::array<std::u8string, 5>& relation_words = Utf8Of().relations;
   json.Key(u8"use");
-  json.Text(RelationWord(reading.relations.use));
+  json.Plain(relation_words[At(reading.relations.use)]);
   json.Key(u8"mutual_upper");
-  json.Text(RelationWord(reading.relations.mutual_upper));
+  json.Plain(relation_words[At(reading.relations.mutual_upper)]);
   json.Key(u8"mutual_lower");
-  json.Text(RelationWord(reading.relations.mutual_lower));
+  json.Plain(relation_words[At(reading.relations.mutual_lower)]);
   json.Key(u8"changed");
-  json.Text(RelationWord(reading.relations.changed));
+  json.Plain(relation_words[At(reading.relations.changed)]);
   json.EndObject();
 
   // The solar terms and the pillars they give reach only over 1900 to 2100.
