@@ -25,7 +25,10 @@ class JsonOut {
  public:
   explicit JsonOut(JsonWriter& writer) : writer_(writer) {}
 
-  void Key(std::u8string_view key) { writer_.Plain(key); }
+  template <std::size_t N>
+  void Key(const char8_t (&key)[N]) {
+    writer_.Key(key);
+  }
   void Text(std::u16string_view text) { writer_.Text(text); }
   // A text in UTF-8 that needs no escape.
   void Plain(std::u8string_view text) { writer_.Plain(text); }

@@ -6,6 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,8 +35,19 @@ class ReadingJsonWriter {
    public:
     using rapidjson::Writer<Buffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<char8_t>>::Writer;
 
-    // A key, or a text of plain letters known to need no escape, copied whole.
+    // A text of plain letters known to need no escape, copied whole.
     bool Plain(std::u8string_view text);
+    // A key, its length known where it is written, so that its copy is a
+    // move or two rather than a call.
+    template <std::size_t N>
+    bool Key(const char8_t (&key)[N]) {
+      Prefix(rapidjson::kStringType);
+      char8_t* out = os_->Push(N + 1);
+      out[0] = u8'"';
+      std::memcpy(out + 1, key, N - 1);
+      out[N] = u8'"';
+      return EndValue(true);
+    }
     // A worksheet's text; one with a quote, a backslash, a control character
     // or a surrogate goes through String, which escapes it.
     bool Text(std::u16string_view text);
