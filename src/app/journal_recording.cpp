@@ -18,25 +18,24 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kStartBeside = u"要在同一資料夾另開新的占例簿「";  // then the new file's path
 constexpr std::u16string_view kStartBesideClose = u"」嗎？";
 
-std::string U8(std::u16string_view text) { return ToUtf8(text); }
 
 // The values that outlive a click and that the report, the reading and the
 // next cast read: recorded so that a reading loaded back behaves as it did.
 Json VariablesJson(const Variables& v) {
-  return Json{{"YearBranch", U8(v.YearBranch)},
+  return Json{{"YearBranch", ToUtf8(v.YearBranch)},
               {"HourBranchNo", v.HourBranchNo},
               {"NumberCastFlag", v.NumberCastFlag},
               {"TimeCastFlag", v.TimeCastFlag},
               {"LunarYearNo", v.LunarYearNo},
-              {"DayStem", U8(v.DayStem)},
-              {"DayBranch", U8(v.DayBranch)},
-              {"HourStem", U8(v.HourStem)},
-              {"HourBranch", U8(v.HourBranch)},
+              {"DayStem", ToUtf8(v.DayStem)},
+              {"DayBranch", ToUtf8(v.DayBranch)},
+              {"HourStem", ToUtf8(v.HourStem)},
+              {"HourBranch", ToUtf8(v.HourBranch)},
               {"YearBranchNo", v.YearBranchNo},
-              {"PrimaryHexagramName", U8(v.PrimaryHexagramName)},
-              {"PrimaryLineCode", U8(v.PrimaryLineCode)},
+              {"PrimaryHexagramName", ToUtf8(v.PrimaryHexagramName)},
+              {"PrimaryLineCode", ToUtf8(v.PrimaryLineCode)},
               {"MovingLineNo", v.MovingLineNo},
-              {"ChangedLineCode", U8(v.ChangedLineCode)}};
+              {"ChangedLineCode", ToUtf8(v.ChangedLineCode)}};
 }
 
 // Sets each variable the object holds with the right type; leaves the others.
@@ -65,15 +64,15 @@ void ReadVariables(const Json& json, Variables& v) {
 }
 
 Json HexagramJson(const ReadingHexagram& hexagram) {
-  return Json{{"name", U8(hexagram.name)}, {"king_wen", hexagram.king_wen}};
+  return Json{{"name", ToUtf8(hexagram.name)}, {"king_wen", hexagram.king_wen}};
 }
 
 // The analysis of the last cast, when the worksheet shows one, with the
 // reading's text as the window and the command line show it.
-Json AnalysisJson(const Worksheet& sheet) {
+Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& last_cast) {
   Json analysis = Json::object();
-  if (const auto cast = LastCast(sheet)) {
-    const Reading reading = ReadingOf(*cast);
+  if (last_cast) {
+    const Reading& reading = *last_cast;
     analysis["本卦"] = HexagramJson(reading.primary);
     analysis["動爻"] = reading.moving_line.Value();
     analysis["互卦"] = HexagramJson(reading.mutual);
@@ -81,7 +80,7 @@ Json AnalysisJson(const Worksheet& sheet) {
     analysis["錯卦"] = HexagramJson(reading.opposite);
     analysis["綜卦"] = HexagramJson(reading.reversed);
     Json lines = Json::array();
-    for (const std::u16string& line : ReadingLines(reading)) lines.push_back(U8(line));
+    for (const std::u16string& line : ReadingLines(reading)) lines.push_back(ToUtf8(line));
     analysis["text"] = std::move(lines);
   }
   analysis["variables"] = VariablesJson(sheet.Vars());
@@ -111,14 +110,12 @@ NewReading NewReadingOf(const Worksheet& sheet, std::u16string_view question, co
   NewReading reading;
   reading.question = std::u16string(question);
   reading.fields = FieldsOf(sheet);
+  std::optional<Reading> analysis;
+  if (const auto cast = LastCast(sheet)) analysis = ReadingOf(*cast);
   // The names alone, as the reading has them; the fields hold them after a label.
-  if (const auto cast = LastCast(sheet)) {
-    const Reading analysis = ReadingOf(*cast);
-    reading.summary = HexagramSummary(analysis.primary.name, analysis.changed.name);
-  } else {
-    reading.summary = HexagramSummary(sheet.Text(Field::Text20), sheet.Text(Field::Text21));
-  }
-  reading.analysis_json = AnalysisJson(sheet).dump(-1, ' ', false, Json::error_handler_t::replace);
+  reading.summary = analysis ? HexagramSummary(analysis->primary.name, analysis->changed.name)
+                             : HexagramSummary(sheet.Text(Field::Text20), sheet.Text(Field::Text21));
+  reading.analysis_json = AnalysisJson(sheet, analysis).dump(-1, ' ', false, Json::error_handler_t::replace);
   reading.recorded_at = moment.utc;
   reading.recorded_local = moment.local;
   return reading;
@@ -158,7 +155,7 @@ std::optional<Journal> OfferJournalBeside(const std::filesystem::path& taken, co
                                           const AskYesNo& ask, const Tell& tell) {
   const std::filesystem::path beside = FreeJournalPathBeside(taken);
   const QString question = Q(failure.message) + QStringLiteral("\n") + Q(kStartBeside) +
-                           QString::fromStdU16String(beside.u16string()) + Q(kStartBesideClose);
+                           Q(beside.u16string()) + Q(kStartBesideClose);
   if (!ask(question)) return std::nullopt;
   auto fresh = Journal::Open(beside);
   if (!fresh) {

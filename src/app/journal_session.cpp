@@ -1,5 +1,7 @@
 #include "app/journal_session.h"
 
+#include "app/qt_text.h"
+
 namespace qelvora {
 
 JournalSession::JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file, Clock clock)
@@ -18,7 +20,7 @@ Journal* JournalSession::Ensure() {
   if (file_.empty()) {
     auto file = DefaultJournalFile();
     if (!file) {
-      tell_(QString::fromStdU16String(file.error().message));
+      tell_(Q(file.error().message));
       return nullptr;
     }
     file_ = *file;
@@ -55,7 +57,7 @@ std::optional<std::int64_t> JournalSession::RecordCurrent(const QString& questio
     recorded = RecordCurrentReading(*journal_, sheet_, question.toStdU16String(), moment);
   }
   if (!recorded) {
-    if (recorded.error().kind != JournalError::Damaged) tell_(QString::fromStdU16String(recorded.error().message));
+    if (recorded.error().kind != JournalError::Damaged) tell_(Q(recorded.error().message));
     return std::nullopt;
   }
   if (window_) window_->Refresh();

@@ -26,7 +26,6 @@ namespace qelvora {
 namespace {
 
 constexpr std::u16string_view kWindowTitle = u"占例簿";
-constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kDateHeader = u"日期";
 constexpr std::u16string_view kQuestionHeader = u"所問之事";
 constexpr std::u16string_view kHexagramsHeader = u"本卦 → 變卦";

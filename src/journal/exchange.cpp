@@ -13,6 +13,7 @@
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
+#include "common/conversions.h"
 #include "common/utf8.h"
 
 namespace qelvora {
@@ -180,24 +181,18 @@ LineReading ReadLine(std::string_view line, const std::array<std::string, kField
 }
 
 std::u16string BadLineMessage(std::int64_t number, std::u16string_view reason) {
-  return std::u16string(kLineOpen) + FromUtf8Lenient(std::to_string(number)) + std::u16string(kLineIsNoReading) +
+  return std::u16string(kLineOpen) + NumberToText(number) + std::u16string(kLineIsNoReading) +
          std::u16string(reason) + std::u16string(kLineClose);
 }
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
-
-std::array<std::string, kFieldCount> FieldNames() {
-  std::array<std::string, kFieldCount> names;
-  for (std::size_t i = 0; i < kFieldCount; ++i) names[i] = ToUtf8(kFieldTable[i].name);
-  return names;
-}
 
 }  // namespace
 
 JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat format, std::u16string_view search_text) {
   try {
     const Impl::Search search = Impl::SearchFor(search_text);
-    const auto field_names = FieldNames();
+    const auto& field_names = FieldNamesUtf8();
     // One read transaction, so that the export is one moment of the journal
     // even while another program records.
     SQLite::Transaction snapshot(impl_->db, SQLite::TransactionBehavior::DEFERRED);
@@ -269,7 +264,7 @@ JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFo
 
 JournalResult<ImportSummary> Journal::ImportJsonLines(std::istream& in) {
   try {
-    const auto field_names = FieldNames();
+    const auto& field_names = FieldNamesUtf8();
     ImportSummary summary;
     SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
     std::string line;

@@ -16,6 +16,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/conversions.h"
 #include "journal/journal_impl.h"
 #include "journal/journal_messages.h"
 #include "journal/private_file.h"
@@ -368,7 +369,6 @@ std::u16string Trimmed(std::u16string_view text) {
   return std::u16string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
-std::u16string IdText(std::int64_t id) { return FromUtf8Lenient(std::to_string(id)); }
 
 JournalFailure NotFound(std::u16string_view what) {
   return {JournalError::NotFound, std::u16string(kNoSuchReading) + std::u16string(what)};
@@ -610,12 +610,7 @@ std::int64_t Journal::Impl::InsertReading(std::string_view uid, RecordTime recor
     insert->exec();
     id = db.getLastInsertRowid();
   }
-  {
-    StatementUse grams(*insert_grams);
-    grams->bind(1, key);
-    grams->bind(2, SearchGrams(question, note));
-    grams->exec();
-  }
+  PutIntoSearch(key, question, note);
   if (!analysis_json.empty()) {
     StatementUse insert(*insert_analysis);
     insert->bind(1, id);
@@ -747,7 +742,7 @@ JournalResult<RecordedReading> Journal::Get(std::int64_t id) {
       get->bind(1, id);
       if (get->executeStep()) row = SummaryFromRow(*get);
     }
-    if (!row) return Unexpected{NotFound(IdText(id))};
+    if (!row) return Unexpected{NotFound(NumberToText(id))};
     return impl_->WholeReading(std::move(*row));
   } catch (...) {
     return Unexpected{FailureOfCurrentException(impl_->path)};
@@ -777,6 +772,13 @@ std::optional<Journal::Impl::SearchedTexts> Journal::Impl::TextsOf(std::int64_t 
   return SearchedTexts{texts->getColumn(0).getInt64(), texts->getColumn(1).getString(), texts->getColumn(2).getString()};
 }
 
+void Journal::Impl::PutIntoSearch(std::int64_t sort_key, std::string_view question, std::string_view note) {
+  StatementUse grams(*insert_grams);
+  grams->bind(1, sort_key);
+  grams->bind(2, SearchGrams(question, note));
+  grams->exec();
+}
+
 void Journal::Impl::TakeOutOfSearch(const SearchedTexts& texts) {
   StatementUse grams(*delete_grams);
   grams->bind(1, texts.sort_key);
@@ -788,7 +790,7 @@ JournalStatus Journal::SetNote(std::int64_t id, std::u16string_view note) {
   try {
     SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
     const auto texts = impl_->TextsOf(id);
-    if (!texts) return Unexpected{NotFound(IdText(id))};
+    if (!texts) return Unexpected{NotFound(NumberToText(id))};
     const std::string new_note = ToUtf8(note);
     impl_->TakeOutOfSearch(*texts);
     {
@@ -797,12 +799,7 @@ JournalStatus Journal::SetNote(std::int64_t id, std::u16string_view note) {
       update->bind(2, id);
       update->exec();
     }
-    {
-      StatementUse grams(*impl_->insert_grams);
-      grams->bind(1, texts->sort_key);
-      grams->bind(2, SearchGrams(texts->question, new_note));
-      grams->exec();
-    }
+    impl_->PutIntoSearch(texts->sort_key, texts->question, new_note);
     transaction.commit();
     return std::monostate{};
   } catch (...) {
@@ -814,7 +811,7 @@ JournalStatus Journal::Delete(std::int64_t id) {
   try {
     SQLite::Transaction transaction(impl_->db, SQLite::TransactionBehavior::IMMEDIATE);
     const auto texts = impl_->TextsOf(id);
-    if (!texts) return Unexpected{NotFound(IdText(id))};
+    if (!texts) return Unexpected{NotFound(NumberToText(id))};
     impl_->TakeOutOfSearch(*texts);
     {
       StatementUse remove(*impl_->delete_reading);

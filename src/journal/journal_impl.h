@@ -55,6 +55,8 @@ struct Journal::Impl {
   std::optional<SearchedTexts> TextsOf(std::int64_t id);
   // Takes the reading's terms out of reading_grams, before its texts change or it goes.
   void TakeOutOfSearch(const SearchedTexts& texts);
+  // Puts a reading's terms into reading_grams under its place in the list; TakeOutOfSearch's twin.
+  void PutIntoSearch(std::int64_t sort_key, std::string_view question, std::string_view note);
   std::int64_t InsertReading(std::string_view uid, RecordTime recorded_at, std::string_view recorded_local,
                              std::string_view question, std::string_view summary, std::string_view note,
                              const std::array<std::string, kFieldCount>& fields, std::string_view analysis_json);
