@@ -156,9 +156,7 @@ void WriteMonthPillar(WorksheetEdit& edit, char16_t year_stem, double lunar_mont
 }
 
 // The day pillar of a day cycle number 0 to 59, which counts 甲子 as 1 and 癸亥 as 0.
-std::u16string DayPillarOfCycleNo(std::int32_t cycle_no) {
-  return {kStems[static_cast<std::size_t>((cycle_no + 9) % 10)], kBranches[static_cast<std::size_t>((cycle_no + 11) % 12)]};
-}
+std::u16string DayPillarOfCycleNo(std::int32_t cycle_no) { return SixtyCyclePair((cycle_no + 59) % 60); }
 
 // Step 4: the day pillar from the cycle number read back from Text6. Returns
 // the pillar, empty when there is none.
