@@ -5,6 +5,7 @@
 // last computed them are out of date.
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -200,9 +201,12 @@ void CheckFreshness(const MemoryWorksheet& sheet, Model& model) {
       }
     }
   }
+  const std::bitset<kFieldCount> out_of_date_fields = sheet.OutOfDateFields();
   for (const FieldInfo& info : kFieldTable) {
     Require(sheet.IsOutOfDate(info.field) == expected[IndexOf(info.field)],
             "a result is out of date exactly when an input changed since it was computed");
+    Require(out_of_date_fields[IndexOf(info.field)] == expected[IndexOf(info.field)],
+            "the fields out of date all at once are those out of date one by one");
   }
   Require(sheet.AnyOutOfDate() == any, "the worksheet has a result out of date exactly when one of them is");
 }

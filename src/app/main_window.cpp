@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <bitset>
 #include <exception>
 
 #include "app/companion_window.h"
@@ -338,9 +339,10 @@ void MainWindow::SetText(Field field, std::u16string_view text) {
 
 void MainWindow::ShowOutOfDate() {
   bool changed = false;
+  const std::bitset<kFieldCount> out_of_date_fields = OutOfDateFields();
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     FieldView& view = fields_[i];
-    const bool out_of_date = IsOutOfDate(static_cast<Field>(i));
+    const bool out_of_date = out_of_date_fields[i];
     if (out_of_date == view.shown_out_of_date) continue;
     view.shown_out_of_date = out_of_date;
     changed = true;

@@ -104,6 +104,16 @@ bool Freshness::IsOutOfDate(Field field, const Worksheet& sheet) const {
   return false;
 }
 
+std::vector<Field> Freshness::OutOfDateFields(const Worksheet& sheet) const {
+  std::vector<Field> fields;
+  for (const std::optional<Record>& record : records_) {
+    if (!record || !IsStale(*record, sheet)) continue;
+    const std::span<const Field> results = RowOf(record->computation).results;
+    fields.insert(fields.end(), results.begin(), results.end());
+  }
+  return fields;
+}
+
 bool Freshness::AnyOutOfDate(const Worksheet& sheet) const {
   return std::any_of(records_.begin(), records_.end(),
                      [&](const std::optional<Record>& record) { return record && IsStale(*record, sheet); });

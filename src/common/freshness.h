@@ -51,6 +51,9 @@ class Freshness {
   bool IsOutOfDate(Field field, const Worksheet& sheet) const;
   // Whether any result on sheet is out of date.
   bool AnyOutOfDate(const Worksheet& sheet) const;
+  // Every result field out of date on sheet, each result's inputs compared
+  // once: for a window that shows them all after every change.
+  std::vector<Field> OutOfDateFields(const Worksheet& sheet) const;
 
  private:
   // The last completed computation of one group of results: the three

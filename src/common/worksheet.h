@@ -167,6 +167,12 @@ class Worksheet {
   bool IsOutOfDate(Field field) const { return freshness_.IsOutOfDate(field, *this); }
   // Whether any result on the worksheet is out of date.
   bool AnyOutOfDate() const { return freshness_.AnyOutOfDate(*this); }
+  // IsOutOfDate of every field at once, each result's inputs read once.
+  std::bitset<kFieldCount> OutOfDateFields() const {
+    std::bitset<kFieldCount> fields;
+    for (const Field field : freshness_.OutOfDateFields(*this)) fields.set(IndexOf(field));
+    return fields;
+  }
   // The record behind both; RunCommand keeps it.
   Freshness& Results() { return freshness_; }
 
