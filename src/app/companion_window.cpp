@@ -56,7 +56,6 @@ constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
 };
 constexpr std::u16string_view kArrow = u"→";
 
-constexpr QColor kOutOfDateGrey(128, 128, 128);
 constexpr int kWidth = 600;  // pixels
 
 QFont KaiFont(int pixels) {

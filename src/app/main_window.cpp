@@ -36,9 +36,8 @@ constexpr std::u16string_view kMessageTitle = u"Qelvora";
 constexpr std::u16string_view kReportFilter = u"Text File (*.txt)";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
 constexpr int kNumberListSize = 99;  // the trigram-number lists hold "1" to "99"
-// Out-of-date results are drawn in italics, the text boxes in this grey,
+// Out-of-date results are drawn in italics, the text boxes in kOutOfDateGrey,
 // apart from their black and from the yellow of the hexagram names.
-constexpr QColor kOutOfDateGrey(128, 128, 128);
 
 // A line box's out-of-date lines are faded halfway into the box: the black
 // lines of the primary hexagram turn grey, and the changed hexagram's, pale
