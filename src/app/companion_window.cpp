@@ -367,8 +367,7 @@ void CompanionWindow::ShowReading(const Reading& reading) {
 void CompanionWindow::ShowSolarTerms() {
   const std::optional<ChinaTime> moment = MomentOf(sheet_);
   const std::optional<TermsAround> around = moment ? SolarTermsAround(*moment) : std::nullopt;
-  const std::optional<SolarPillarSet> solar = moment ? SolarPillars(*moment) : std::nullopt;
-  if (!around || !solar) {
+  if (!around) {
     no_solar_terms_->setText(Q(moment ? kOutsideSolarTermYears : kNoMoment));
     solar_pages_->setCurrentWidget(no_solar_terms_);
     return;
@@ -380,7 +379,8 @@ void CompanionWindow::ShowSolarTerms() {
   next_term_->setText(term_text(around->next));
   const std::array<std::u16string, 4> sheet_pillars{sheet_.Text(Field::Text1), sheet_.Text(Field::Text2),
                                                     sheet_.Text(Field::Text3), sheet_.Text(Field::Text17)};
-  const std::array<std::u16string, 4> solar_pillars{solar->year, solar->month, solar->day, solar->hour};
+  const SolarPillarSet solar = SolarPillars(*moment, *around);
+  const std::array<std::u16string, 4> solar_pillars{solar.year, solar.month, solar.day, solar.hour};
   for (std::size_t i = 0; i < 4; ++i) {
     sheet_pillars_[i]->setText(Q(sheet_pillars[i]));
     QLabel* label = solar_pillars_[i];

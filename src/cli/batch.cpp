@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <istream>
@@ -90,7 +91,7 @@ bool RunBatch(std::istream& in, std::ostream& out) {
   std::string answers;
   std::string line;
   for (std::int64_t number = 1; std::getline(in, line); ++number) {
-    if (WordsOf(line).count == 0) continue;
+    if (std::ranges::all_of(line, IsBlank)) continue;  // a blank line is skipped, and counted
     all_answered &= answerer.Answer(line, number, answers);
     // Answers go out in large pieces, and whenever the next line is not yet
     // there to be read, so that a reading typed at a terminal is answered at once.

@@ -219,9 +219,8 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
 
   // The solar terms and the pillars they give reach only over 1900 to 2100.
   const ChinaTime moment = MomentOf(sheet);
-  const std::optional<TermsAround> terms = SolarTermsAround(moment);
-  const std::optional<SolarPillarSet> solar_pillars = SolarPillars(moment);
-  if (terms && solar_pillars) {
+  if (const std::optional<TermsAround> terms = SolarTermsAround(moment)) {
+    const SolarPillarSet solar_pillars = SolarPillars(moment, *terms);
     json.Key(u8"solar_terms");
     json.StartObject();
     json.Key(u8"previous");
@@ -232,13 +231,13 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
     json.Key(u8"solar_pillars");
     json.StartObject();
     json.Key(u8"year");
-    json.Text(solar_pillars->year);
+    json.Text(solar_pillars.year);
     json.Key(u8"month");
-    json.Text(solar_pillars->month);
+    json.Text(solar_pillars.month);
     json.Key(u8"day");
-    json.Text(solar_pillars->day);
+    json.Text(solar_pillars.day);
     json.Key(u8"hour");
-    json.Text(solar_pillars->hour);
+    json.Text(solar_pillars.hour);
     json.EndObject();
   }
   json.EndObject();

@@ -206,7 +206,10 @@ Result<std::string, Stop> EncodeReport(const Worksheet& sheet) {
     }
   }
   std::u16string report;
-  for (const std::u16string& line : ReportLines(sheet)) report += line + std::u16string(kLineEnd);
+  for (const std::u16string& line : ReportLines(sheet)) {
+    report += line;
+    report += kLineEnd;
+  }
   std::optional<std::string> bytes = ToBig5(report);
   if (!bytes) return Unexpected{Stop(kNotInBig5)};
   return std::move(*bytes);

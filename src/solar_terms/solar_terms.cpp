@@ -84,10 +84,13 @@ std::string InstantText(ChinaTime instant) {
 std::optional<SolarPillarSet> SolarPillars(ChinaTime moment) {
   const std::optional<TermsAround> around = SolarTermsAround(moment);
   if (!around) return std::nullopt;
+  return SolarPillars(moment, *around);
+}
 
+SolarPillarSet SolarPillars(ChinaTime moment, const TermsAround& around) {
   // A month opens at its 節, the even term index: 立春 opens month 1 (寅),
   // 驚蟄 month 2, and so on to 小寒, which opens month 12 (丑).
-  const int opening_index = around->previous.index - around->previous.index % 2;
+  const int opening_index = around.previous.index - around.previous.index % 2;
   const int month = (opening_index / 2 + 11) % 12 + 1;
 
   // The year opens at 立春, so January and early February belong to the year before.

@@ -72,5 +72,7 @@ struct SolarPillarSet {
 
 // The pillars by the solar terms at a moment of 1900 to 2100; none outside those years.
 std::optional<SolarPillarSet> SolarPillars(ChinaTime moment);
+// The same for a moment whose terms around it are already found.
+SolarPillarSet SolarPillars(ChinaTime moment, const TermsAround& around);
 
 }  // namespace qelvora
