@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
 namespace {

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/convert_to_lunar.h"
-#include "common/memory_worksheet.h"
-#include "common/report.h"
-#include "common/take_time.h"
+#include "worksheet/memory_worksheet.h"
+#include "report/report_lines.h"
+#include "worksheet/take_time.h"
 
 namespace qelvora {
 namespace {

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "pillars/four_pillars.h"
 
 namespace qelvora {

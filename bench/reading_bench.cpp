@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
 

@@ -17,9 +17,9 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
-#include "common/report.h"
-#include "common/take_time.h"
+#include "worksheet/memory_worksheet.h"
+#include "report/report_lines.h"
+#include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
 
 namespace qelvora {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "reading/reading.h"
 
 class QLabel;

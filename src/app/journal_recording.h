@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "journal/journal.h"
 
 class QWidget;

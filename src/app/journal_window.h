@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "journal/journal.h"
 
 class QLabel;

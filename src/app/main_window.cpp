@@ -26,7 +26,7 @@
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
-#include "common/take_time.h"
+#include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
 
 namespace qelvora {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 class QCompleter;
 class QLineEdit;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calendar/clsdate.h"
-#include "common/messages.h"
+#include "worksheet/messages.h"
 
 namespace qelvora {
 namespace {

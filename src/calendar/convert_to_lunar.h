@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cli/reading_json.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
 

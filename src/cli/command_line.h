@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "journal/journal.h"
 
 namespace qelvora {

@@ -2,7 +2,7 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
-#include "common/take_time.h"
+#include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading_texts.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "common/result.h"
 #include "reading/reading.h"
 

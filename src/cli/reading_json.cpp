@@ -8,7 +8,7 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "common/conversions.h"
-#include "common/report.h"
+#include "report/report_lines.h"
 #include "common/utf8.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"

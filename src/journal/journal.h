@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "common/messages.h"
+#include "worksheet/messages.h"
 #include "common/stems_branches.h"
 #include "pillars/pillar_tables.h"
 

@@ -16,7 +16,7 @@
 
 #include "casting/hexagram_tables.h"
 #include "common/result.h"
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "reading/five_elements.h"
 
 namespace qelvora {

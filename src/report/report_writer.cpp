@@ -11,7 +11,7 @@
 #include <random>
 #include <system_error>
 
-#include "common/report.h"
+#include "report/report_lines.h"
 #include "common/utf8.h"
 #include "report/big5.h"
 

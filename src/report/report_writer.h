@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 

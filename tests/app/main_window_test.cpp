@@ -33,7 +33,7 @@
 #include "app/line_box.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "report/report_writer.h"
 #include "support/text.h"
 #include "support/widgets.h"

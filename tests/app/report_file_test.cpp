@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/text.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/memory_worksheet.h"
-#include "common/messages.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/messages.h"
 #include "support/text.h"
 
 namespace qelvora {

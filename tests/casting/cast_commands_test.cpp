@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "casting/line_column.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "support/text.h"
 
 namespace qelvora {

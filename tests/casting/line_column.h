@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora::testing_support {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/conversions.h"
-#include "common/report.h"
+#include "report/report_lines.h"
 #include "common/utf8.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"

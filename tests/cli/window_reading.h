@@ -11,8 +11,8 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
-#include "common/take_time.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
 #include "report/report_writer.h"
 #include "run_program.h"

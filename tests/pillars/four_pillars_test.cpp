@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/memory_worksheet.h"
-#include "common/messages.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/messages.h"
 #include "common/stems_branches.h"
 #include "support/text.h"
 

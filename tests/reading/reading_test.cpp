@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "casting/cast_commands.h"
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "reading/king_wen.h"
 #include "reading/reading_texts.h"
 #include "support/text.h"

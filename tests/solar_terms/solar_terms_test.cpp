@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "common/stems_branches.h"
 #include "pillars/four_pillars.h"
 #include "support/text.h"

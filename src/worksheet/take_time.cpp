@@ -1,4 +1,4 @@
-#include "common/take_time.h"
+#include "worksheet/take_time.h"
 
 namespace qelvora {
 

@@ -1,4 +1,4 @@
-#include "common/report.h"
+#include "report/report_lines.h"
 
 #include <algorithm>
 #include <array>

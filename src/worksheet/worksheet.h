@@ -24,7 +24,7 @@
 #include <utility>
 
 #include "common/conversions.h"
-#include "common/freshness.h"
+#include "worksheet/freshness.h"
 
 namespace qelvora {
 

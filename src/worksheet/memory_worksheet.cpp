@@ -1,4 +1,4 @@
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
 

@@ -1,4 +1,4 @@
-#include "common/freshness.h"
+#include "worksheet/freshness.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "support/text.h"
 
 namespace qelvora {

@@ -1,4 +1,4 @@
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 #include <bit>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 #include <gtest/gtest.h>
 
-#include "common/memory_worksheet.h"
-#include "common/take_time.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/take_time.h"
 #include "support/text.h"
 
 namespace qelvora {

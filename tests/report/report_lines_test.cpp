@@ -1,4 +1,4 @@
-#include "common/report.h"
+#include "report/report_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/memory_worksheet.h"
+#include "worksheet/memory_worksheet.h"
 #include "support/text.h"
 
 namespace qelvora {

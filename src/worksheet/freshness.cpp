@@ -1,9 +1,9 @@
-#include "common/freshness.h"
+#include "worksheet/freshness.h"
 
 #include <algorithm>
 #include <span>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/worksheet.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 
