@@ -57,16 +57,34 @@ std::u16string WithoutMarks(std::u16string_view text) {
   return bare;
 }
 
-// True when the small image repeats two characters in a row of the line's
-// text, or names the line by its label (六五之吉).
-bool QuotesItsLine(const LineOfText& line) {
-  const std::u16string text = WithoutMarks(line.text);
-  const std::u16string image = WithoutMarks(line.image);
-  if (image.find(line.label) != std::u16string::npos) return true;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (image.find(text.substr(i, 2)) != std::u16string::npos) return true;
+// The length of the longest run of characters the two texts share, marks left out.
+std::size_t LongestSharedRun(std::u16string_view a, std::u16string_view b) {
+  const std::u16string x = WithoutMarks(a);
+  const std::u16string y = WithoutMarks(b);
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t length = longest + 1; i + length <= x.size(); ++length) {
+      if (y.find(x.substr(i, length)) == std::u16string::npos) break;
+      longest = length;
+    }
   }
-  return false;
+  return longest;
+}
+
+// What a small image quotes. It names its line by its label (六五之吉) or
+// repeats two characters or more of the line's text, and no fewer than it
+// shares with any other line of the hexagram: the lines of 需 all open with
+// 需于, and each image quotes the place of its own.
+enum class Quotes { kItsLine, kNothing, kAnotherLineMore };
+
+Quotes WhatTheImageQuotes(const LineOfText& line, const HexagramText& hexagram) {
+  if (line.image.find(line.label) != std::u16string_view::npos) return Quotes::kItsLine;
+  const std::size_t own = LongestSharedRun(line.image, line.text);
+  if (own < 2) return Quotes::kNothing;
+  for (const LineOfText& other : hexagram.lines) {
+    if (other.label != line.label && LongestSharedRun(line.image, other.text) > own) return Quotes::kAnotherLineMore;
+  }
+  return Quotes::kItsLine;
 }
 
 TEST(ClassicText, SixtyFourHexagramsInKingWenOrderUnderTheirTableNames) {
@@ -144,22 +162,24 @@ TEST(ClassicText, OnlyQianAndKunHaveASeventhText) {
 }
 
 TEST(ClassicText, EachSmallImageQuotesItsLine) {
-  // The small images that explain their line without repeating its words.
+  // The text's own exceptions.
   struct Exception {
     int king_wen;
     int line;
+    Quotes quotes;
   };
   const Exception exceptions[] = {
-      {3, 4},   // 屯六四 "求而往": "求婚媾，往吉" drawn together, one character from each
-      {6, 6},   // 訟上九 "以訟受服": the belt granted (鞶帶) as a robe won by a lawsuit
-      {12, 6},  // 否上九 "否終則傾": "傾否" turned round into the rule that standstill ends
-      {32, 4},  // 恆九四 "久非其位，安得禽": answers "田无禽" with its reason
-  };
-  const auto excepted = [&](int n, int line) {
-    for (const Exception& e : exceptions) {
-      if (e.king_wen == n && e.line == line) return true;
-    }
-    return false;
+      // "求而往": "求婚媾，往吉" drawn together, one character from each.
+      {3, 4, Quotes::kNothing},
+      // "以訟受服": the belt granted (鞶帶) told as a robe won by a lawsuit.
+      {6, 6, Quotes::kNothing},
+      // "否終則傾": "傾否" turned round into the rule that standstill ends.
+      {12, 6, Quotes::kNothing},
+      // "无妄之往", "无妄之行": the line's 无妄 in the form of 六三's "无妄之災".
+      {25, 1, Quotes::kAnotherLineMore},
+      {25, 6, Quotes::kAnotherLineMore},
+      // "久非其位，安得禽": answers "田无禽" with its reason.
+      {32, 4, Quotes::kNothing},
   };
   for (int n = 1; n <= 64; ++n) {
     const HexagramText& text = HexagramTextOf(n);
@@ -167,16 +187,32 @@ TEST(ClassicText, EachSmallImageQuotesItsLine) {
       const LineOfText& of = line == 7 ? text.extra_line : text.lines[static_cast<std::size_t>(line - 1)];
       if (of.label.empty()) continue;
       SCOPED_TRACE(std::to_string(n) + " " + Utf8(text.name) + " " + Utf8(of.label) + " " + Utf8(of.image));
-      EXPECT_EQ(QuotesItsLine(of), !excepted(n, line));
+      Quotes expected = Quotes::kItsLine;
+      for (const Exception& e : exceptions) {
+        if (e.king_wen == n && e.line == line) expected = e.quotes;
+      }
+      EXPECT_EQ(WhatTheImageQuotes(of, text), expected);
     }
   }
 }
 
-// A small image placed under the wrong line shares no words with it.
-TEST(ClassicText, QuotingIsToldApartFromAnotherLinesImage) {
-  const LineOfText& first = LineTextOf(1, 1);
-  EXPECT_TRUE(QuotesItsLine(first));
-  EXPECT_FALSE(QuotesItsLine({first.label, first.text, LineTextOf(1, 6).image}));
+// A small image placed under another line of its hexagram, even one that
+// shares the hexagram's opening words, is told apart.
+TEST(ClassicText, AnImageUnderTheWrongLineDoesNotQuoteIt) {
+  struct Case {
+    int king_wen;
+    int line;
+    int image_of;
+  };
+  const Case cases[] = {{1, 1, 6}, {5, 2, 3}, {53, 2, 5}, {31, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.king_wen) + " " + std::to_string(c.line) + " " + std::to_string(c.image_of));
+    const HexagramText& hexagram = HexagramTextOf(c.king_wen);
+    const LineOfText& line = LineTextOf(c.king_wen, c.line);
+    EXPECT_EQ(WhatTheImageQuotes(line, hexagram), Quotes::kItsLine);
+    EXPECT_NE(WhatTheImageQuotes({line.label, line.text, LineTextOf(c.king_wen, c.image_of).image}, hexagram),
+              Quotes::kItsLine);
+  }
 }
 
 TEST(ClassicText, FullWidthPunctuationBetweenIdeographsAndNothingElse) {
