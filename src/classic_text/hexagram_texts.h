@@ -6,10 +6,15 @@
 // 上六), the line text (爻辭) and its small image (小象); 乾 and 坤 alone have a
 // seventh text, 用九 and 用六.
 //
-// The characters are the received text's own (无咎, not 無咎), with full-width
-// punctuation. The texts hold no "彖曰：" or "象曰：" of their own: a reader
+// The text is that of 王弼 with 孔穎達's commentary as 阮元 printed it, whose
+// words 朱熹 follows. Its characters are its own where the choice is one of
+// words (无咎, not 無咎; 于 in the classic, 於 beside it in the commentaries;
+// 說 where it means 悅 or 脫; 公用亨于天子, where 亨 means 享; 脩 for 修),
+// and today's standard Traditional forms where two shapes are one character
+// (群 for 羣, 眾 for 衆, 床 for 牀); the punctuation is full-width. The texts hold no "彖曰：" or "象曰：" of their own: a reader
 // shows which text it is. A judgement begins with the hexagram's name as the
-// text writes it (乾：元亨利貞。, 同人于野，亨。).
+// text writes it (乾：元亨利貞。, 同人于野，亨。, 无妄), where 坎 is called
+// 習坎, the pit doubled.
 //
 // The data is typed by hand and laid out hexagram by hexagram, so that it can
 // be read against a printed edition page by page: the upper canon (上經, 1 to
