@@ -110,7 +110,8 @@ TEST(ClassicText, JudgementOpensWithTheNameAndTheCommentariesNameTheHexagram) {
     const HexagramText& text = HexagramTextOf(n);
     SCOPED_TRACE(std::to_string(n) + " " + Utf8(text.name));
     // The judgement of 坎 calls it 習坎, the pit doubled, as its image does.
-    const std::u16string opening = (n == 29 ? u"習" : u"") + std::u16string(text.name);
+    std::u16string opening = n == 29 ? u"習" : u"";
+    opening += text.name;
     EXPECT_TRUE(text.judgement.starts_with(opening)) << Utf8(text.judgement);
     EXPECT_NE(text.tuan.find(text.name), std::u16string_view::npos) << Utf8(text.tuan);
     // The image of 乾 names it by its virtue: 天行健.
