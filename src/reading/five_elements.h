@@ -1,9 +1,9 @@
 #pragma once
 
 // The five elements as a reading uses them: the element of each trigram, the
-// element that rules each month, the two cycles between elements, and what
-// follows from them, the strength of an element in the month and the relation
-// of a trigram to the body.
+// element that rules each month and the element of its season, the two cycles
+// between elements, and what follows from them, the strength of an element in
+// the month and the relation of a trigram to the body.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 #include "casting/hexagram_tables.h"
 #include "common/stems_branches.h"
+#include "settings/rules.h"
 
 namespace qelvora {
 
@@ -88,25 +89,39 @@ inline constexpr std::array<TrigramElement, 8> kTrigramElements{{
 struct MonthRuler {
   char16_t branch;
   Element ruler;
+  Element season;
 };
 
-// The element that rules a month, by the branch of its pillar: row n - 1
-// holds branch number n. Each season's two middle months belong to its
-// element, the four months that end a season to 土.
+// The element that rules a month as a whole, and the element of its season,
+// by the branch of its pillar: row n - 1 holds branch number n. Each season's
+// two middle months belong to its element, the four months that end a season
+// to 土.
 inline constexpr std::array<MonthRuler, 12> kMonthRulers{{
-    {u'子', Element::Water},
-    {u'丑', Element::Earth},
-    {u'寅', Element::Wood},
-    {u'卯', Element::Wood},
-    {u'辰', Element::Earth},
-    {u'巳', Element::Fire},
-    {u'午', Element::Fire},
-    {u'未', Element::Earth},
-    {u'申', Element::Metal},
-    {u'酉', Element::Metal},
-    {u'戌', Element::Earth},
-    {u'亥', Element::Water},
+    // branch  ruler            season
+    {u'子',    Element::Water,  Element::Water},
+    {u'丑',    Element::Earth,  Element::Water},
+    {u'寅',    Element::Wood,   Element::Wood},
+    {u'卯',    Element::Wood,   Element::Wood},
+    {u'辰',    Element::Earth,  Element::Wood},
+    {u'巳',    Element::Fire,   Element::Fire},
+    {u'午',    Element::Fire,   Element::Fire},
+    {u'未',    Element::Earth,  Element::Fire},
+    {u'申',    Element::Metal,  Element::Metal},
+    {u'酉',    Element::Metal,  Element::Metal},
+    {u'戌',    Element::Earth,  Element::Metal},
+    {u'亥',    Element::Water,  Element::Water},
 }};
+
+// The four 立 that open the seasons, in the order of the year.
+enum class SeasonOpening : std::uint8_t { Spring, Summer, Autumn, Winter };  // 立春 立夏 立秋 立冬
+
+// How the rules find the element that rules the moment of a reading, beside its month.
+struct MonthRule {
+  Earth earth = Earth::WholeMonth;
+  // Under eighteen-days: the 立 whose eighteen days the moment lies in, none outside them.
+  std::optional<SeasonOpening> earth_days;
+  friend constexpr bool operator==(const MonthRule&, const MonthRule&) = default;
+};
 
 namespace five_element_checks {
 
@@ -131,6 +146,15 @@ static_assert(five_element_checks::BranchesInOrder(), "one row per branch number
 
 constexpr Element ElementOf(TrigramNumber trigram) { return kTrigramElements[trigram.Value() - 1].element; }
 constexpr Element RulerOf(Branch month) { return kMonthRulers[month.Number() - 1].ruler; }
+constexpr Element SeasonOf(Branch month) { return kMonthRulers[month.Number() - 1].season; }
+
+// The element that rules a moment in month: under whole-month the month's
+// ruler; under eighteen-days 土 in the eighteen days before a 立, and the
+// element of the month's season on every other day.
+constexpr Element RulerUnder(const MonthRule& rule, Branch month) {
+  if (rule.earth == Earth::WholeMonth) return RulerOf(month);
+  return rule.earth_days ? Element::Earth : SeasonOf(month);
+}
 
 // 木生火, 火生土, 土生金, 金生水, 水生木: each element generates the next in
 // the order of Element.

@@ -74,7 +74,20 @@ std::u16string_view StrengthReason(const RoleTrigram& role) {
   return role.strength ? kWhyStrength[static_cast<std::size_t>(*role.strength)] : std::u16string_view{};
 }
 
-Reasons ReasonsOf(const RoleTrigram& body, const RoleTrigram& use, std::optional<Element> ruler,
+// Why the ruler rules, under the month rule; kWhyMonthUnknown without a month.
+std::u16string_view MonthReason(std::optional<Element> ruler, const MonthRule& rule) {
+  if (!ruler) return kWhyMonthUnknown;
+  if (rule.earth == Earth::WholeMonth) return kWhyMonthRuler[static_cast<std::size_t>(*ruler)];
+  if (rule.earth_days) return kWhyEarthDays[static_cast<std::size_t>(*rule.earth_days)];
+  return kWhySeasonRuler[static_cast<std::size_t>(*ruler)];
+}
+
+struct WhyRules {
+  std::u16string_view mutual;
+  std::u16string_view month;
+};
+
+Reasons ReasonsOf(const RoleTrigram& body, const RoleTrigram& use, const WhyRules& rules,
                   const Relations& relations) {
   const bool use_above = use.place == TrigramPlace::Upper;
   auto element_reason = [](const RoleTrigram& role) {
@@ -84,14 +97,14 @@ Reasons ReasonsOf(const RoleTrigram& body, const RoleTrigram& use, std::optional
   return {
       .body = use_above ? kWhyBodyLower : kWhyBodyUpper,
       .use = use_above ? kWhyUseUpper : kWhyUseLower,
-      .mutual = kWhyMutual,
+      .mutual = rules.mutual,
       .changed = kWhyChanged,
       .opposite = kWhyOpposite,
       .reversed = kWhyReversed,
       .changed_use = kWhyChangedUse,
       .body_element = element_reason(body),
       .use_element = element_reason(use),
-      .month = ruler ? kWhyMonthRuler[static_cast<std::size_t>(*ruler)] : kWhyMonthUnknown,
+      .month = rules.month,
       .body_strength = StrengthReason(body),
       .use_strength = StrengthReason(use),
       .use_relation = relation_reason(relations.use),
@@ -117,6 +130,13 @@ std::u16string_view LineText(Line line) { return line == Line::Yang ? kYangLine 
 const Hexagram& MutualOf(const Hexagram& primary) {
   const LineBits bits = BitsOf(primary);
   return HexagramOfBits(((bits >> 1) & 7u) | (((bits >> 2) & 7u) << 3));
+}
+
+const Hexagram& MutualOf(const Hexagram& primary, LineNumber moving_line, QianKun rule) {
+  const Hexagram& by_lines = MutualOf(primary);
+  // Only 乾為天 and 坤為地, whose lines are all alike, are their own mutual.
+  if (rule == QianKun::Changed && &by_lines == &primary) return MutualOf(ChangedOf(primary, moving_line));
+  return by_lines;
 }
 
 const Hexagram& OppositeOf(const Hexagram& primary) { return HexagramOfBits(BitsOf(primary) ^ 63u); }
@@ -156,14 +176,15 @@ Result<CastInput, NoCast> LastCast(const Worksheet& sheet) {
   return CastInput{TrigramNo(primary->upper), TrigramNo(primary->lower), line, MonthBranchOf(sheet.Text(Field::Text2))};
 }
 
-Reading ReadingOf(const CastInput& cast) {
+Reading ReadingOf(const CastInput& cast, const ReadingRules& rules) {
   const Hexagram& primary = HexagramAt(cast.upper, cast.lower);
-  const Hexagram& mutual = MutualOf(primary);
+  const Hexagram& mutual = MutualOf(primary, cast.moving_line, rules.qian_kun);
+  const bool mutual_of_changed = rules.qian_kun == QianKun::Changed && &MutualOf(primary) == &primary;
   const Hexagram& changed = ChangedOf(primary, cast.moving_line);
   const TrigramPlace use_place = cast.moving_line.InUpperTrigram() ? TrigramPlace::Upper : TrigramPlace::Lower;
   const TrigramPlace body_place = use_place == TrigramPlace::Upper ? TrigramPlace::Lower : TrigramPlace::Upper;
   std::optional<Element> ruler;
-  if (cast.month) ruler = RulerOf(*cast.month);
+  if (cast.month) ruler = RulerUnder(rules.month, *cast.month);
 
   const RoleTrigram body = RoleTrigramOf(primary, body_place, ruler);
   const RoleTrigram use = RoleTrigramOf(primary, use_place, ruler);
@@ -192,7 +213,8 @@ Reading ReadingOf(const CastInput& cast) {
       .mutual_lower = mutual_lower,
       .changed_use = changed_use,
       .relations = relations,
-      .why = ReasonsOf(body, use, ruler, relations),
+      .why = ReasonsOf(body, use, {mutual_of_changed ? kWhyMutualOfChanged : kWhyMutual, MonthReason(ruler, rules.month)},
+                       relations),
   };
 }
 

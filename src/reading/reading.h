@@ -18,6 +18,7 @@
 #include "common/result.h"
 #include "worksheet/worksheet.h"
 #include "reading/five_elements.h"
+#include "settings/rules.h"
 
 namespace qelvora {
 
@@ -164,11 +165,23 @@ struct Reading {
   friend constexpr bool operator==(const Reading&, const Reading&) = default;
 };
 
-// The reading of a cast. Never fails: every input is a cast.
-Reading ReadingOf(const CastInput& cast);
+// The choices of the schools a reading follows beyond its cast; the defaults
+// are the worksheet's. The month rule takes the month of the cast.
+struct ReadingRules {
+  QianKun qian_kun = QianKun::Lines;
+  MonthRule month;
+  friend constexpr bool operator==(const ReadingRules&, const ReadingRules&) = default;
+};
+
+// The reading of a cast under the rules. Never fails: every input is a cast.
+Reading ReadingOf(const CastInput& cast, const ReadingRules& rules = {});
 
 // The maps between hexagrams that the reading is made of.
 const Hexagram& MutualOf(const Hexagram& primary);      // lines 2-4 below, 3-5 above
+// The mutual hexagram under the rule for 乾為天 and 坤為地, whose line-rule
+// mutual is themselves: under changed theirs is the mutual of the changed
+// hexagram; every other hexagram's is its MutualOf.
+const Hexagram& MutualOf(const Hexagram& primary, LineNumber moving_line, QianKun rule);
 const Hexagram& OppositeOf(const Hexagram& primary);    // every line inverted
 const Hexagram& ReversedOf(const Hexagram& primary);    // upside down: line 1 <-> 6, 2 <-> 5, 3 <-> 4
 const Hexagram& ChangedOf(const Hexagram& primary, LineNumber moving_line);  // that one line inverted

@@ -41,6 +41,7 @@ inline constexpr std::u16string_view kWhyBodyLower = u"下卦無動爻，下卦�
 
 // Why: how the other hexagrams come from the primary one.
 inline constexpr std::u16string_view kWhyMutual = u"本卦二至四爻為互卦下卦，三至五爻為互卦上卦";
+inline constexpr std::u16string_view kWhyMutualOfChanged = u"乾坤無互，互其變卦：變卦二至四爻為互卦下卦，三至五爻為互卦上卦";
 inline constexpr std::u16string_view kWhyChanged = u"本卦動爻陰陽互變，得變卦";
 inline constexpr std::u16string_view kWhyOpposite = u"本卦六爻陰陽皆反，得錯卦";
 inline constexpr std::u16string_view kWhyReversed = u"本卦上下顛倒，得綜卦";
@@ -54,6 +55,14 @@ inline constexpr std::array<std::u16string_view, 5> kWhyMonthRuler{u"寅卯月�
                                                                    u"辰未戌丑月土當令", u"申酉月金當令",
                                                                    u"亥子月水當令"};
 inline constexpr std::u16string_view kWhyMonthUnknown = u"月柱未定，不論旺衰";
+// Why, under 土旺用事: the eighteen days before a 立, by SeasonOpening.
+inline constexpr std::array<std::u16string_view, 4> kWhyEarthDays{u"立春前十八日土旺用事", u"立夏前十八日土旺用事",
+                                                                  u"立秋前十八日土旺用事", u"立冬前十八日土旺用事"};
+// Why, under 土旺用事: any other day rules by the element of its season, by
+// Element; 土 is no season's element.
+inline constexpr std::array<std::u16string_view, 5> kWhySeasonRuler{
+    u"寅卯辰月木當令（土旺用事之日除外）", u"巳午未月火當令（土旺用事之日除外）", u"",
+    u"申酉戌月金當令（土旺用事之日除外）", u"亥子丑月水當令（土旺用事之日除外）"};
 // Why: a strength, by Strength.
 inline constexpr std::array<std::u16string_view, 5> kWhyStrength{u"與當令之五行相同為旺", u"當令之五行生之為相",
                                                                  u"生當令之五行為休", u"剋當令之五行為囚",
