@@ -64,7 +64,7 @@ struct Rules {
   QianKun qian_kun = QianKun::Lines;
   TimeBasis time_basis = TimeBasis::Clock;
   std::string zone{kChinaStandardZone};
-  std::optional<double> longitude;  // degrees east, -180 to 180; none until one is given
+  std::optional<double> longitude = std::nullopt;  // degrees east, -180 to 180; none until one is given
   NumberOrder number_order = NumberOrder::UpperFirst;
   friend bool operator==(const Rules&, const Rules&) = default;
 };

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/stems_branches.h"
 #include "reading/reading_texts.h"
 #include "support/text.h"
 
@@ -73,6 +74,37 @@ TEST(FiveElements, TrigramsAndMonthsBelongAsTheMethodGroupsThem) {
     }
   }
   EXPECT_EQ(months_seen, 12);
+}
+
+// The seasons are the months in threes from 寅: each takes the element that
+// rules its first two months, its last month being 土 as a whole.
+TEST(FiveElements, EachMonthsSeasonIsTheElementOfItsFirstTwoMonths) {
+  for (int n = 1; n <= 12; ++n) {
+    const Branch month = *BranchOf(kBranches[static_cast<std::size_t>(n - 1)]);
+    SCOPED_TRACE(Utf8(std::u16string_view(kBranches).substr(static_cast<std::size_t>(n - 1), 1)));
+    const int place_in_season = (n - 3 + 12) % 3;  // 寅 = 3 opens spring
+    const Branch opening = *BranchOf(kBranches[static_cast<std::size_t>((n - 1 - place_in_season + 12) % 12)]);
+    EXPECT_EQ(SeasonOf(month), RulerOf(opening));
+    EXPECT_NE(SeasonOf(month), Element::Earth);
+    EXPECT_EQ(RulerOf(month) == Element::Earth, place_in_season == 2);
+    if (place_in_season != 2) {
+      EXPECT_EQ(RulerOf(month), SeasonOf(month));
+    }
+  }
+}
+
+TEST(FiveElements, TheRulerUnderEachEarthRule) {
+  const std::optional<SeasonOpening> days[] = {std::nullopt, SeasonOpening::Spring, SeasonOpening::Winter};
+  for (int n = 1; n <= 12; ++n) {
+    const Branch month = *BranchOf(kBranches[static_cast<std::size_t>(n - 1)]);
+    for (const std::optional<SeasonOpening>& earth_days : days) {
+      SCOPED_TRACE(std::to_string(n) + (earth_days ? " in earth days" : ""));
+      // Whole months keep today's ruler, whatever the day.
+      EXPECT_EQ(RulerUnder({.earth = Earth::WholeMonth, .earth_days = earth_days}, month), RulerOf(month));
+      EXPECT_EQ(RulerUnder({.earth = Earth::EighteenDays, .earth_days = earth_days}, month),
+                earth_days ? Element::Earth : SeasonOf(month));
+    }
+  }
 }
 
 TEST(FiveElements, StrengthFollowsItsDefinitionForEveryElementAndRuler) {

@@ -214,6 +214,76 @@ TEST(ReadingOf, WorkedExample) {
   EXPECT_EQ(r.why.changed_relation, u"體卦之五行剋其五行");
 }
 
+// 乾坤無互，互其變卦: only 乾為天 and 坤為地 change, to the mutual of their
+// changed hexagram, and what is read from the mutual follows it.
+TEST(ReadingOf, TheChangedRuleGivesQianAndKunTheMutualOfTheirChangedHexagram) {
+  for (const Hexagram& hexagram : kHexagramTable) {
+    const bool qian_or_kun = hexagram.name == u"乾為天" || hexagram.name == u"坤為地";
+    for (int line = 1; line <= 6; ++line) {
+      SCOPED_TRACE(Utf8(hexagram.name) + " line " + std::to_string(line));
+      const LineNumber moving = *LineNumberOf(line);
+      const CastInput cast{*TrigramFromNumber(hexagram.upper), *TrigramFromNumber(hexagram.lower), moving,
+                           Branch(u'午')};
+      EXPECT_EQ(&MutualOf(hexagram, moving, QianKun::Lines), &MutualOf(hexagram));
+      const Reading by_lines = ReadingOf(cast, {.qian_kun = QianKun::Lines, .month = {}});
+      EXPECT_EQ(by_lines, ReadingOf(cast));
+      const Reading changed = ReadingOf(cast, {.qian_kun = QianKun::Changed, .month = {}});
+      if (!qian_or_kun) {
+        EXPECT_EQ(&MutualOf(hexagram, moving, QianKun::Changed), &MutualOf(hexagram));
+        EXPECT_EQ(changed, by_lines);
+        continue;
+      }
+      const Hexagram& expected = MutualOf(ChangedOf(hexagram, moving));
+      EXPECT_EQ(&MutualOf(hexagram, moving, QianKun::Changed), &expected);
+      ExpectHexagram(changed.mutual, expected);
+      EXPECT_EQ(changed.mutual_upper.number.Value(), expected.upper);
+      EXPECT_EQ(changed.mutual_lower.number.Value(), expected.lower);
+      const std::u16string_view body = ElementOfName(TrigramName(changed.body.trigram.number));
+      EXPECT_EQ(RelationWord(changed.relations.mutual_upper), RelationWordTo(body, ElementOfName(changed.mutual_upper.name)));
+      EXPECT_EQ(RelationWord(changed.relations.mutual_lower), RelationWordTo(body, ElementOfName(changed.mutual_lower.name)));
+      EXPECT_EQ(changed.why.mutual, kWhyMutualOfChanged);
+      EXPECT_EQ(changed.changed, by_lines.changed);
+      EXPECT_EQ(changed.body, by_lines.body);
+    }
+  }
+  // 乾 moving line 3 changes to 天澤履, whose mutual is 風火家人; 坤 moving line 2 to 地水師, and 地雷復.
+  EXPECT_EQ(ReadingOf({TrigramNumber(1), TrigramNumber(1), LineNumber(3), std::nullopt}, {.qian_kun = QianKun::Changed, .month = {}}).mutual.name,
+            u"風火家人");
+  EXPECT_EQ(ReadingOf({TrigramNumber(8), TrigramNumber(8), LineNumber(2), std::nullopt}, {.qian_kun = QianKun::Changed, .month = {}}).mutual.name,
+            u"地雷復");
+}
+
+// Under 土旺用事 the ruler comes from the day, and the strengths and the reason with it.
+TEST(ReadingOf, TheEighteenDaysRuleSetsTheRulerAndSaysWhy) {
+  struct Case {
+    char16_t month;
+    std::optional<SeasonOpening> earth_days;
+    Element ruler;
+    std::u16string_view why;
+  };
+  const Case cases[] = {
+      {u'辰', std::nullopt, Element::Wood, u"寅卯辰月木當令（土旺用事之日除外）"},
+      {u'辰', SeasonOpening::Summer, Element::Earth, u"立夏前十八日土旺用事"},
+      {u'未', std::nullopt, Element::Fire, u"巳午未月火當令（土旺用事之日除外）"},
+      {u'戌', std::nullopt, Element::Metal, u"申酉戌月金當令（土旺用事之日除外）"},
+      {u'丑', std::nullopt, Element::Water, u"亥子丑月水當令（土旺用事之日除外）"},
+      {u'丑', SeasonOpening::Spring, Element::Earth, u"立春前十八日土旺用事"},
+      {u'子', std::nullopt, Element::Water, u"亥子丑月水當令（土旺用事之日除外）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(std::u16string_view(&c.month, 1)) + (c.earth_days ? " in earth days" : ""));
+    const CastInput cast{TrigramNumber(1), TrigramNumber(2), LineNumber(2), BranchOf(c.month)};  // body 乾 金, use 兌 金
+    const Reading r = ReadingOf(cast, {.qian_kun = QianKun::Lines, .month = {Earth::EighteenDays, c.earth_days}});
+    EXPECT_EQ(r.month, BranchOf(c.month));
+    EXPECT_EQ(r.month_ruler, c.ruler);
+    EXPECT_EQ(r.body.strength, StrengthIn(Element::Metal, c.ruler));
+    EXPECT_EQ(r.use.strength, StrengthIn(Element::Metal, c.ruler));
+    EXPECT_EQ(r.why.month, c.why);
+    // Whole months read as the worksheet always has, in or out of the eighteen days.
+    EXPECT_EQ(ReadingOf(cast, {.qian_kun = QianKun::Lines, .month = {Earth::WholeMonth, c.earth_days}}), ReadingOf(cast));
+  }
+}
+
 TEST(CastInput, FromLineCodeAndMonthPillar) {
   const auto cast = CastInputFromLineCode(u"111011", LineNumber(2), Branch(u'未'));
   ASSERT_TRUE(cast);
