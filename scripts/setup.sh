@@ -15,7 +15,7 @@ QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QELVORA_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev rapidjson-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
   libsqlitecpp-dev libsqlite3-dev
   fonts-arphic-uming fonts-arphic-ukai
 )
@@ -47,13 +47,13 @@ QELVORA_FUZZ_PACKAGES=(
 # the host Qt whose tools drive Qt's cross-build, Debian's sources of Qt, SQLite
 # and SQLiteCpp unpacked with dpkg-source (SQLite's single source file is made
 # by tools built here, with make, gcc, the C library's headers and tclsh), the
-# header-only libraries the command line shares with Linux, Wine on a virtual X
+# header-only libraries the core and the command line share with Linux, Wine on a virtual X
 # screen, Qt's translations and NSIS for the installer.
 QELVORA_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip googletest
   make gcc libc6-dev tcl
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev rapidjson-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
   wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm
   fonts-arphic-uming fonts-arphic-ukai nsis
 )
