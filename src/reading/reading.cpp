@@ -179,7 +179,8 @@ Result<CastInput, NoCast> LastCast(const Worksheet& sheet) {
 Reading ReadingOf(const CastInput& cast, const ReadingRules& rules) {
   const Hexagram& primary = HexagramAt(cast.upper, cast.lower);
   const Hexagram& mutual = MutualOf(primary, cast.moving_line, rules.qian_kun);
-  const bool mutual_of_changed = rules.qian_kun == QianKun::Changed && &MutualOf(primary) == &primary;
+  const std::u16string_view mutual_reason =
+      rules.qian_kun == QianKun::Changed && &MutualOf(primary) == &primary ? kWhyMutualOfChanged : kWhyMutual;
   const Hexagram& changed = ChangedOf(primary, cast.moving_line);
   const TrigramPlace use_place = cast.moving_line.InUpperTrigram() ? TrigramPlace::Upper : TrigramPlace::Lower;
   const TrigramPlace body_place = use_place == TrigramPlace::Upper ? TrigramPlace::Lower : TrigramPlace::Upper;
@@ -213,8 +214,7 @@ Reading ReadingOf(const CastInput& cast, const ReadingRules& rules) {
       .mutual_lower = mutual_lower,
       .changed_use = changed_use,
       .relations = relations,
-      .why = ReasonsOf(body, use, {mutual_of_changed ? kWhyMutualOfChanged : kWhyMutual, MonthReason(ruler, rules.month)},
-                       relations),
+      .why = ReasonsOf(body, use, {mutual_reason, MonthReason(ruler, rules.month)}, relations),
   };
 }
 

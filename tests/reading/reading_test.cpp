@@ -239,17 +239,20 @@ TEST(ReadingOf, TheChangedRuleGivesQianAndKunTheMutualOfTheirChangedHexagram) {
       EXPECT_EQ(changed.mutual_upper.number.Value(), expected.upper);
       EXPECT_EQ(changed.mutual_lower.number.Value(), expected.lower);
       const std::u16string_view body = ElementOfName(TrigramName(changed.body.trigram.number));
-      EXPECT_EQ(RelationWord(changed.relations.mutual_upper), RelationWordTo(body, ElementOfName(changed.mutual_upper.name)));
-      EXPECT_EQ(RelationWord(changed.relations.mutual_lower), RelationWordTo(body, ElementOfName(changed.mutual_lower.name)));
+      EXPECT_EQ(RelationWord(changed.relations.mutual_upper),
+                RelationWordTo(body, ElementOfName(changed.mutual_upper.name)));
+      EXPECT_EQ(RelationWord(changed.relations.mutual_lower),
+                RelationWordTo(body, ElementOfName(changed.mutual_lower.name)));
       EXPECT_EQ(changed.why.mutual, kWhyMutualOfChanged);
       EXPECT_EQ(changed.changed, by_lines.changed);
       EXPECT_EQ(changed.body, by_lines.body);
     }
   }
   // 乾 moving line 3 changes to 天澤履, whose mutual is 風火家人; 坤 moving line 2 to 地水師, and 地雷復.
-  EXPECT_EQ(ReadingOf({TrigramNumber(1), TrigramNumber(1), LineNumber(3), std::nullopt}, {.qian_kun = QianKun::Changed, .month = {}}).mutual.name,
+  const ReadingRules changed_rule{.qian_kun = QianKun::Changed, .month = {}};
+  EXPECT_EQ(ReadingOf({TrigramNumber(1), TrigramNumber(1), LineNumber(3), std::nullopt}, changed_rule).mutual.name,
             u"風火家人");
-  EXPECT_EQ(ReadingOf({TrigramNumber(8), TrigramNumber(8), LineNumber(2), std::nullopt}, {.qian_kun = QianKun::Changed, .month = {}}).mutual.name,
+  EXPECT_EQ(ReadingOf({TrigramNumber(8), TrigramNumber(8), LineNumber(2), std::nullopt}, changed_rule).mutual.name,
             u"地雷復");
 }
 
@@ -280,7 +283,8 @@ TEST(ReadingOf, TheEighteenDaysRuleSetsTheRulerAndSaysWhy) {
     EXPECT_EQ(r.use.strength, StrengthIn(Element::Metal, c.ruler));
     EXPECT_EQ(r.why.month, c.why);
     // Whole months read as the worksheet always has, in or out of the eighteen days.
-    EXPECT_EQ(ReadingOf(cast, {.qian_kun = QianKun::Lines, .month = {Earth::WholeMonth, c.earth_days}}), ReadingOf(cast));
+    EXPECT_EQ(ReadingOf(cast, {.qian_kun = QianKun::Lines, .month = {Earth::WholeMonth, c.earth_days}}),
+              ReadingOf(cast));
   }
 }
 

@@ -55,7 +55,8 @@ TEST(SettingsPath, FollowsTheBaseDirectoryRules) {
 #else
       {{{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, fs::path("/x/qelvora/settings.toml")},
       {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/h"}}, fs::path("/h/.config/qelvora/settings.toml")},
-      {{{"QELVORA_SETTINGS", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, fs::path("/h/.config/qelvora/settings.toml")},
+      {{{"QELVORA_SETTINGS", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}},
+       fs::path("/h/.config/qelvora/settings.toml")},
 #endif
       {{}, std::nullopt},
   };
