@@ -98,6 +98,15 @@ TEST(SettingsFile, WrittenRulesReadBackInTheirOrderInANewFolder) {
   EXPECT_EQ(ReadSettings(file).rules, Rules{});
 }
 
+TEST(SettingsFile, AFileEditedOnWindowsReadsTheSame) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.toml";
+  WriteFile(file, "\xEF\xBB\xBFmonth_command = \"lunar\"\r\nzone = \"Asia/Taipei\"\r\nlongitude = 121\r\n");
+  const SettingsRead read = ReadSettings(file);
+  EXPECT_EQ(read.rules, (Rules{.month_command = MonthCommand::Lunar, .zone = "Asia/Taipei", .longitude = 121.0}));
+  EXPECT_TRUE(read.problems.empty());
+}
+
 TEST(SettingsFile, WhatIsNoRuleIsNamedAndKeptWhenWritten) {
   TempFolder folder;
   const fs::path file = folder / "settings.toml";
