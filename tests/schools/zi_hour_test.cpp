@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "calendar/convert_to_lunar.h"
@@ -13,12 +15,17 @@
 #include "support/text.h"
 
 namespace qelvora {
+
+void PrintTo(const ZiHourPillars& pillars, std::ostream* out) {
+  *out << testing_support::Utf8(pillars.year + u" " + pillars.month + u" " + pillars.day + u" " + pillars.hour)
+       << " lunar " << pillars.lunar.year << "-" << (pillars.lunar.leap ? "leap " : "") << pillars.lunar.month << "-"
+       << pillars.lunar.day;
+}
+
 namespace {
 
 using namespace std::chrono;
 using testing_support::Utf8;
-
-constexpr ZiHour kRules[] = {ZiHour::SameDay, ZiHour::NextDay, ZiHour::Split};
 
 std::string DateText(year_month_day date) {
   return std::to_string(int{date.year()}) + "-" + std::to_string(unsigned{date.month()}) + "-" +
@@ -65,39 +72,47 @@ ZiHourPillars WorksheetPillars(MemoryWorksheet& sheet, year_month_day date, int 
           LunarDate{number(sheet.Text(Field::Text10)), number(month), number(sheet.Text(Field::Text12)), leap}};
 }
 
+// The worksheet's hour pillar of each day stem (甲 to 癸) and hour, read from
+// ten days in a row that begin with a 甲 day: 轉換干支 finds an hour pillar from
+// the day stem and the hour alone.
+std::array<std::array<std::u16string, 24>, 10> WorksheetHourPillars(MemoryWorksheet& sheet) {
+  sys_days day{1912y / January / 1};
+  while (WorksheetPillars(sheet, year_month_day{day}, 0).day[0] != u'甲') day += days{1};
+  std::array<std::array<std::u16string, 24>, 10> by_stem;
+  for (std::size_t stem = 0; stem < 10; ++stem, day += days{1}) {
+    for (int hour = 0; hour < 24; ++hour) {
+      by_stem[stem][static_cast<std::size_t>(hour)] = WorksheetPillars(sheet, year_month_day{day}, hour).hour;
+    }
+  }
+  return by_stem;
+}
+
 // Every day and hour of 1912 to 2048 (the worksheet's years, so to the day
-// before the last, whose next day it refuses): the pillars and lunar date of each rule
-// are the worksheet's own for the day the rule counts, and the 子 stem the
-// worksheet gives that day's 子 hour.
+// before the last, whose next day it refuses): the pillars and lunar date of
+// each rule are the worksheet's own for the day the rule counts, and the hour
+// pillar the worksheet gives that hour on a day of the stem the rule takes.
 TEST(ZiHour, EachRuleGivesTheWorksheetsPillarsOfTheDayItCounts) {
   MemoryWorksheet sheet;
+  const std::array<std::array<std::u16string, 24>, 10> hour_pillars = WorksheetHourPillars(sheet);
+  const auto at_hour = [&](ZiHourPillars day, int hour) {
+    day.hour = hour_pillars[kStems.find(day.day[0])][static_cast<std::size_t>(hour)];
+    return day;
+  };
   const sys_days first{1912y / January / 1}, last{2048y / December / 31};
-  ZiHourPillars today_at[24];
-  for (int hour = 0; hour < 24; ++hour) today_at[hour] = WorksheetPillars(sheet, year_month_day{first}, hour);
-  int failures = 0;
-  for (sys_days day = first; day < last && failures < 10; day += days{1}) {
+  ZiHourPillars today = WorksheetPillars(sheet, year_month_day{first}, 0);
+  for (sys_days day = first; day < last && !HasFailure(); day += days{1}) {
     const year_month_day date{day};
-    const ZiHourPillars tomorrow_at_0 = WorksheetPillars(sheet, year_month_day{day + days{1}}, 0);
+    const ZiHourPillars tomorrow = WorksheetPillars(sheet, year_month_day{day + days{1}}, 0);
     for (int hour = 0; hour < 24; ++hour) {
-      const ZiHourPillars& same = today_at[hour];
+      SCOPED_TRACE(DateText(date) + " " + std::to_string(hour) + ":00");
+      const ZiHourPillars same = at_hour(today, hour);
       ZiHourPillars split = same;
-      split.hour = tomorrow_at_0.hour;
-      const ZiHourPillars& expected_next = hour == 23 ? tomorrow_at_0 : same;
-      const ZiHourPillars& expected_split = hour == 23 ? split : same;
-      const ZiHourPillars* expected[] = {&same, &expected_next, &expected_split};
-      for (ZiHour rule : kRules) {
-        const std::optional<ZiHourPillars> pillars = ZiHourPillarsOf(rule, date, hour);
-        if (pillars != *expected[static_cast<int>(rule)]) {
-          ++failures;
-          ADD_FAILURE() << DateText(date) << " " << hour << ":00 rule " << int(rule) << ": "
-                        << (pillars ? Utf8(pillars->day + pillars->hour) : "none") << " for "
-                        << Utf8(expected[static_cast<int>(rule)]->day + expected[static_cast<int>(rule)]->hour);
-        }
-      }
+      split.hour = at_hour(tomorrow, hour).hour;
+      EXPECT_EQ(ZiHourPillarsOf(ZiHour::SameDay, date, hour), same);
+      EXPECT_EQ(ZiHourPillarsOf(ZiHour::NextDay, date, hour), hour == 23 ? at_hour(tomorrow, hour) : same);
+      EXPECT_EQ(ZiHourPillarsOf(ZiHour::Split, date, hour), hour == 23 ? split : same);
     }
-    // The next day's hours, from the worksheet, for the next turn.
-    today_at[0] = tomorrow_at_0;
-    for (int hour = 1; hour < 24; ++hour) today_at[hour] = WorksheetPillars(sheet, year_month_day{day + days{1}}, hour);
+    today = tomorrow;
   }
 }
 
