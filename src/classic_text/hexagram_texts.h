@@ -9,7 +9,8 @@
 // The text is that of 王弼 with 孔穎達's commentary as 阮元 printed it, whose
 // words 朱熹 follows. Its characters are its own where the choice is one of
 // words (无咎, not 無咎; 于 in the classic, 於 beside it in the commentaries;
-// 說 where it means 悅 or 脫; 公用亨于天子, where 亨 means 享; 脩 for 修),
+// 說 where it means 悅 or 脫; 公用亨于天子, where 亨 means 享; 脩 for 修;
+// 已日乃孚 and 已事遄往 with 已, the day or the deed done, as 王弼 reads them),
 // and today's standard Traditional forms where two shapes are one character
 // (群 for 羣, 眾 for 衆, 床 for 牀); the punctuation is full-width. The texts hold no "彖曰：" or "象曰：" of their own: a reader
 // shows which text it is. A judgement begins with the hexagram's name as the

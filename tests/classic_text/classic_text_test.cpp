@@ -251,6 +251,9 @@ TEST(ClassicText, ReceivedFormsWhereASlipIsLikely) {
     for (char16_t c : kNever) {
       EXPECT_EQ(placed.text.find(c), std::u16string_view::npos) << Utf8(std::u16string(1, c));
     }
+    // The text counts its days by stems (先甲三日, 先庚三日) and names no branch:
+    // a 巳 is a slip for 已, a day or a deed done (已日乃孚, 已事遄往).
+    EXPECT_EQ(placed.text.find(u'巳'), std::u16string_view::npos);
     // A reader shows which commentary it is; the text carries no heading of its own.
     EXPECT_EQ(placed.text.find(u"彖曰"), std::u16string_view::npos);
     EXPECT_EQ(placed.text.find(u"象曰"), std::u16string_view::npos);
