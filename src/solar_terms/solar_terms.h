@@ -5,7 +5,7 @@
 // multiple of 15°: 春分 at 0°, 夏至 at 90°, 秋分 at 180°, 冬至 at 270°. The
 // instants come from a table built once from an ephemeris and kept in the
 // source, so a lookup costs a few comparisons and needs no astronomy at run
-// time. All times here are China's civil time (UTC+8), to the minute.
+// time. All times here are China's standard time (UTC+8), to the second.
 
 #include <array>
 #include <chrono>
@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "moment/time_scales.h"
+
 namespace qelvora {
 
-// A moment of China's civil time, UTC+8, to the minute.
-using ChinaTime = std::chrono::local_time<std::chrono::minutes>;
+// A wall time of China's standard time, UTC+8, to the second.
+using ChinaTime = WallTime;
+inline constexpr std::chrono::seconds kChinaOffset = std::chrono::hours{8};
 
 // The terms in the order a Gregorian year meets them: every year from 1900
 // to 2100 opens with 小寒 in early January and closes with 冬至 in late
@@ -41,6 +44,7 @@ struct SolarTerm {
   int index = 0;  // 0 (小寒) to 23 (冬至)
   ChinaTime instant;
   std::u16string_view Name() const { return kSolarTermNames[static_cast<std::size_t>(index)]; }
+  Instant Utc() const { return InstantAtOffset(instant, kChinaOffset); }
   friend bool operator==(const SolarTerm&, const SolarTerm&) = default;
 };
 
@@ -49,13 +53,19 @@ struct TermsAround {
   SolarTerm next;      // the first term that begins after it
 };
 
-// The terms on either side of a moment of 1900 to 2100 (1 January 1900 00:00
-// to 31 December 2100 23:59); none for a moment outside those years. A term
-// whose instant is the moment itself is the previous one: it has begun.
+// The terms on either side of a moment of 1900 to 2100 (1 January 1900
+// 00:00:00 to 31 December 2100 23:59:59 China's time), compared to the
+// second; none for a moment outside those years. A term whose instant is the
+// moment itself is the previous one: it has begun.
 std::optional<TermsAround> SolarTermsAround(ChinaTime moment);
+// The same for an instant, whatever the zone of the clock that told it.
+std::optional<TermsAround> SolarTermsAround(Instant instant);
 
-// A term's instant as ISO 8601 with China's offset: "2024-02-04T16:27+08:00".
+// A term's instant as ISO 8601 with China's offset, to the nearest minute
+// (half a minute rounds up): "2024-02-04T16:27+08:00" for 16:27:03.
 std::string InstantText(ChinaTime instant);
+// The same to the second: "2024-02-04T16:27:03+08:00".
+std::string InstantSecondsText(ChinaTime instant);
 
 // The four pillars by the solar terms. The year begins at the instant of
 // 立春 and each month at the instant of its 節, the month's stem following

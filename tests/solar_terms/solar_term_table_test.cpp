@@ -18,16 +18,16 @@ namespace {
 using namespace std::chrono;
 using testing_support::Utf8;
 
-// Half a minute of the sun's apparent motion at its fastest, in early
+// Half a second of the sun's apparent motion at its fastest, in early
 // January (just under 1.02° a day): how far from its term's longitude a
-// minute's rounding can leave the sun.
-constexpr double kHalfMinuteOfArcSeconds = 1.02 * 3600 / 1440 / 2;
+// second's rounding can leave the sun.
+constexpr double kHalfSecondOfArcSeconds = 1.02 * 3600 / 86400 / 2;
 
 ChinaTime TabulatedInstant(int year_no, int index) {
   const ChinaTime new_year = local_days{year{year_no} / January / 1};
-  if (year_no == 1899) return new_year + minutes{solar_term_table::kWinterSolsticeOf1899};
-  if (year_no == 2101) return new_year + minutes{solar_term_table::kLesserColdOf2101};
-  return new_year + minutes{solar_term_table::kYears[static_cast<std::size_t>(year_no - kFirstSolarTermYear)].minutes[static_cast<std::size_t>(index)]};
+  if (year_no == 1899) return new_year + seconds{solar_term_table::kWinterSolsticeOf1899};
+  if (year_no == 2101) return new_year + seconds{solar_term_table::kLesserColdOf2101};
+  return new_year + seconds{solar_term_table::kYears[static_cast<std::size_t>(year_no - kFirstSolarTermYear)].seconds[static_cast<std::size_t>(index)]};
 }
 
 // The table, a decade per test so that they run side by side.
@@ -39,11 +39,11 @@ TEST_P(SolarTermTable, EqualsTheEphemerisAndPutsTheSunOnEachTermsLongitude) {
   for (int year_no = first_year; year_no <= last_year; ++year_no) {
     for (int index = 0; index < 24; ++index) {
       const ChinaTime tabulated = TabulatedInstant(year_no, index);
-      SCOPED_TRACE(Utf8(kSolarTermNames[static_cast<std::size_t>(index)]) + " " + InstantText(tabulated));
+      SCOPED_TRACE(Utf8(kSolarTermNames[static_cast<std::size_t>(index)]) + " " + InstantSecondsText(tabulated));
       EXPECT_EQ(ephemeris::SolarTermInstant(year_no, index), tabulated);
       const double longitude = ephemeris::ApparentSolarLongitude(ephemeris::TerrestrialDateOf(tabulated));
       const double off_by = std::remainder(longitude - SolarTermLongitude(index), 360.0) * 3600;
-      EXPECT_LE(std::abs(off_by), kHalfMinuteOfArcSeconds) << off_by << "″";
+      EXPECT_LE(std::abs(off_by), kHalfSecondOfArcSeconds) << off_by << "″";
     }
   }
 }

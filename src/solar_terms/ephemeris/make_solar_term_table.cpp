@@ -18,8 +18,8 @@ namespace {
 
 using namespace std::chrono;
 
-// The minutes from 00:00 of 1 January of year_no to the instant of term index.
-long MinutesIntoYear(int year_no, int index) {
+// The seconds from 00:00 of 1 January of year_no to the instant of term index.
+long SecondsIntoYear(int year_no, int index) {
   const ChinaTime new_year = local_days{year{year_no} / January / 1};
   return (ephemeris::SolarTermInstant(year_no, index) - new_year).count();
 }
@@ -38,9 +38,9 @@ std::string Table() {
   std::ostringstream out;
   out << R"(#pragma once
 
-// The instants of the 24 solar terms of 1900 to 2100 in China's civil time
-// (UTC+8), each in minutes from 00:00 on 1 January of its year, rounded to
-// the nearest minute. Written by make_solar_term_table from the ERFA
+// The instants of the 24 solar terms of 1900 to 2100 in China's standard
+// time (UTC+8), each in seconds from 00:00 on 1 January of its year, rounded
+// to the nearest second. Written by make_solar_term_table from the ERFA
 // ephemeris with ΔT by Espenak and Meeus; do not edit. To write it again:
 //   cmake --build <build dir> --target solar_term_table
 
@@ -51,24 +51,24 @@ namespace qelvora::solar_term_table {
 
 struct Year {
   int year;
-  std::array<std::int32_t, 24> minutes;  // in the order of kSolarTermNames
+  std::array<std::int32_t, 24> seconds;  // in the order of kSolarTermNames
 };
 
 // The terms just outside the table, so that every moment of 1900 to 2100 has a term on either side.
 )";
-  out << "inline constexpr std::int32_t kWinterSolsticeOf1899 = " << MinutesIntoYear(1899, 23)
+  out << "inline constexpr std::int32_t kWinterSolsticeOf1899 = " << SecondsIntoYear(1899, 23)
       << ";  // 冬至, from 1 January 1899\n";
-  out << "inline constexpr std::int32_t kLesserColdOf2101 = " << MinutesIntoYear(2101, 0)
+  out << "inline constexpr std::int32_t kLesserColdOf2101 = " << SecondsIntoYear(2101, 0)
       << ";  // 小寒, from 1 January 2101\n\n";
 
   out << "inline constexpr std::array<Year, " << (kLastSolarTermYear - kFirstSolarTermYear + 1) << "> kYears{{\n";
   out << "    // year";
-  for (std::u16string_view name : kSolarTermNames) out << "   " << Utf8(name);
+  for (std::u16string_view name : kSolarTermNames) out << "     " << Utf8(name);
   out << '\n';
   for (int year_no = kFirstSolarTermYear; year_no <= kLastSolarTermYear; ++year_no) {
     out << "    {" << year_no << ", {";
     for (int index = 0; index < 24; ++index) {
-      out << std::setw(6) << MinutesIntoYear(year_no, index) << (index < 23 ? "," : "");
+      out << std::setw(8) << SecondsIntoYear(year_no, index) << (index < 23 ? "," : "");
     }
     out << "}},\n";
   }

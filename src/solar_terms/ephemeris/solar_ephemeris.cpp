@@ -62,12 +62,21 @@ double DeltaTSeconds(double y) {
 }
 
 TerrestrialDate TerrestrialDateOf(ChinaTime moment) {
-  const double ut_days = (moment - kUnixEpoch).count() / 1440.0 - kChinaOffsetDays;
+  const double ut_days = (moment - kUnixEpoch).count() / ERFA_DAYSEC - kChinaOffsetDays;
   const double ut_mjd = kModifiedJulianDateOfUnixEpoch + ut_days;
   return {ERFA_DJM0, ut_mjd + DeltaTSeconds(DecimalYear(ut_mjd)) / ERFA_DAYSEC};
 }
 
-double ApparentSolarLongitude(TerrestrialDate date) {
+namespace {
+
+// The sun's geocentric apparent direction, referred to the true equator and
+// equinox of date, as a unit vector; and that frame's obliquity.
+struct ApparentSun {
+  double toward[3];
+  double true_obliquity;
+};
+
+ApparentSun ApparentSunOf(TerrestrialDate date) {
   // The Earth's place; TDB differs from TT by under 2 ms, which moves the sun by 0.0001″.
   double earth_heliocentric[2][3];
   double earth_barycentric[2][3];
@@ -93,18 +102,43 @@ double ApparentSolarLongitude(TerrestrialDate date) {
   double proper[3];
   eraAb(natural, velocity, eraPm(earth_heliocentric[0]), inverse_lorentz, proper);
 
-  // To the true equator and equinox of date, then to the ecliptic by the true obliquity.
+  // To the true equator and equinox of date (IAU 2006/2000A).
   double nutation_longitude, nutation_obliquity, mean_obliquity;
   double bias[3][3], precession[3][3], bias_precession[3][3], nutation[3][3], to_true_equator[3][3];
   eraPn06a(date.first, date.second, &nutation_longitude, &nutation_obliquity, &mean_obliquity, bias, precession,
            bias_precession, nutation, to_true_equator);
+  ApparentSun sun;
+  eraRxp(to_true_equator, proper, sun.toward);
+  sun.true_obliquity = mean_obliquity + nutation_obliquity;
+  return sun;
+}
+
+}  // namespace
+
+double ApparentSolarLongitude(TerrestrialDate date) {
+  // From the true equator to the ecliptic of date by the true obliquity.
+  // ERFA takes no const vectors.
+  ApparentSun sun = ApparentSunOf(date);
   double to_ecliptic[3][3];
   eraIr(to_ecliptic);
-  eraRx(mean_obliquity + nutation_obliquity, to_ecliptic);
-  eraRxr(to_ecliptic, to_true_equator, to_ecliptic);
+  eraRx(sun.true_obliquity, to_ecliptic);
   double ecliptic[3];
-  eraRxp(to_ecliptic, proper, ecliptic);
+  eraRxp(to_ecliptic, sun.toward, ecliptic);
   return eraAnp(std::atan2(ecliptic[1], ecliptic[0])) * ERFA_DR2D;
+}
+
+double EquationOfTimeSeconds(std::chrono::sys_seconds instant) {
+  // UT1 taken as UTC; TT from it by ΔT.
+  const double ut_mjd = kModifiedJulianDateOfUnixEpoch + instant.time_since_epoch().count() / ERFA_DAYSEC;
+  const double tt_mjd = ut_mjd + DeltaTSeconds(DecimalYear(ut_mjd)) / ERFA_DAYSEC;
+  ApparentSun sun = ApparentSunOf({ERFA_DJM0, tt_mjd});
+  const double right_ascension = std::atan2(sun.toward[1], sun.toward[0]);
+  const double sidereal = eraGst06a(ERFA_DJM0, ut_mjd, ERFA_DJM0, tt_mjd);
+  // Apparent solar time at Greenwich is the sun's hour angle there plus
+  // twelve hours; mean solar time is UT1 itself.
+  const double apparent_days = (sidereal - right_ascension) / ERFA_D2PI + 0.5;
+  const double mean_days = ut_mjd - std::floor(ut_mjd);
+  return std::remainder(apparent_days - mean_days, 1.0) * ERFA_DAYSEC;
 }
 
 ChinaTime SolarTermInstant(int year_no, int index) {
@@ -127,10 +161,10 @@ ChinaTime SolarTermInstant(int year_no, int index) {
     missing = still_missing;
   }
 
-  // Back to UT1 with ΔT at that date, then China's offset, to the nearest minute.
+  // Back to UT1 with ΔT at that date, then China's offset, to the nearest second.
   const double ut_mjd = date.second - DeltaTSeconds(DecimalYear(date.second)) / ERFA_DAYSEC;
-  const double china_minutes = (ut_mjd - kModifiedJulianDateOfUnixEpoch + kChinaOffsetDays) * 1440.0;
-  return kUnixEpoch + minutes{std::llround(china_minutes)};
+  const double china_seconds = (ut_mjd - kModifiedJulianDateOfUnixEpoch + kChinaOffsetDays) * ERFA_DAYSEC;
+  return kUnixEpoch + seconds{std::llround(china_seconds)};
 }
 
 }  // namespace qelvora::ephemeris

@@ -1,9 +1,9 @@
 #pragma once
 
 // The sun's apparent position from the ERFA ephemeris, and the instants of
-// the solar terms found from it. Only the program that writes the solar-term
-// table and the test that checks it link this: the table itself needs no
-// astronomy to be read.
+// the solar terms found from it, and the equation of time. Only the program
+// that writes the solar-term table and the tests that check the table and the
+// equation of time link this: the table itself needs no astronomy to be read.
 
 #include "solar_terms/solar_terms.h"
 
@@ -31,8 +31,13 @@ TerrestrialDate TerrestrialDateOf(ChinaTime moment);
 // true obliquity.
 double ApparentSolarLongitude(TerrestrialDate date);
 
+// Apparent minus mean solar time at an instant, in seconds: the sun's hour
+// angle at Greenwich from the Greenwich apparent sidereal time (IAU 2006/2000A)
+// and its apparent right ascension, against UT1 (taken as UTC).
+double EquationOfTimeSeconds(std::chrono::sys_seconds instant);
+
 // The instant of term index 0 (小寒) to 23 (冬至) of a Gregorian year from
-// 1899 to 2101, rounded to the nearest minute of China's civil time.
+// 1899 to 2101, rounded to the nearest second of China's standard time.
 ChinaTime SolarTermInstant(int year, int index);
 
 }  // namespace qelvora::ephemeris
