@@ -11,12 +11,14 @@
 QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Building and running the programs: the tools, Qt, the libraries the
-# programs link and the fonts the window shows its texts in.
+# programs link (Abseil's for time zones, over tzdata's database) and the
+# fonts the window shows its texts in.
 QELVORA_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
   libsqlitecpp-dev libsqlite3-dev
+  libabsl-dev tzdata
   fonts-arphic-uming fonts-arphic-ukai
 )
 
@@ -44,14 +46,15 @@ QELVORA_FUZZ_PACKAGES=(
 )
 
 # The Windows cross-build and its tests under Wine (scripts/windows): mingw-w64,
-# the host Qt whose tools drive Qt's cross-build, Debian's sources of Qt, SQLite
-# and SQLiteCpp unpacked with dpkg-source (SQLite's single source file is made
-# by tools built here, with make, gcc, the C library's headers and tclsh), the
-# header-only libraries the core and the command line share with Linux, Wine on a virtual X
-# screen, Qt's translations and NSIS for the installer.
+# the host Qt whose tools drive Qt's cross-build, Debian's sources of Qt, SQLite,
+# SQLiteCpp and Abseil unpacked with dpkg-source (SQLite's single source file is
+# made by tools built here, with make, gcc, the C library's headers and tclsh),
+# tzdata's database to build into the programs, the header-only libraries the
+# core and the command line share with Linux, Wine on a virtual X screen, Qt's
+# translations and NSIS for the installer.
 QELVORA_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip googletest
-  make gcc libc6-dev tcl
+  make gcc libc6-dev tcl tzdata
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
   wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm

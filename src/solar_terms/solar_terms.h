@@ -51,6 +51,7 @@ struct SolarTerm {
 struct TermsAround {
   SolarTerm previous;  // the last term that began at or before the moment
   SolarTerm next;      // the first term that begins after it
+  friend bool operator==(const TermsAround&, const TermsAround&) = default;
 };
 
 // The terms on either side of a moment of 1900 to 2100 (1 January 1900

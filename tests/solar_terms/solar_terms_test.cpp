@@ -18,8 +18,8 @@ namespace {
 using namespace std::chrono;
 using testing_support::Utf8;
 
-constexpr ChinaTime At(year_month_day date, int hour, int minute) {
-  return local_days{date} + hours{hour} + minutes{minute};
+constexpr ChinaTime At(year_month_day date, int hour, int minute, int second = 0) {
+  return local_days{date} + hours{hour} + minutes{minute} + seconds{second};
 }
 
 // The position 0 to 59 of a pillar in the sixty-pair cycle.
@@ -90,7 +90,7 @@ TEST(SolarTermsAround, FindsPublishedInstantsWithinOneMinute) {
 // Walks every term from the first moment of 1900 to the last of 2100.
 TEST(SolarTermsAround, EveryTermFollowsTheOneBeforeAndCoversTheWholeRange) {
   constexpr ChinaTime kFirst = At(1900y / 1 / 1, 0, 0);
-  constexpr ChinaTime kLast = At(2100y / 12 / 31, 23, 59);
+  constexpr ChinaTime kLast = At(2100y / 12 / 31, 23, 59, 59);
   std::optional<TermsAround> around = SolarTermsAround(kFirst);
   ASSERT_TRUE(around.has_value());
   EXPECT_EQ(around->previous.Name(), u"冬至");
@@ -98,17 +98,20 @@ TEST(SolarTermsAround, EveryTermFollowsTheOneBeforeAndCoversTheWholeRange) {
   int terms_in_range = 0;
   while (around && around->next.instant <= kLast) {
     const SolarTerm term = around->next;
-    SCOPED_TRACE(Utf8(term.Name()) + " " + InstantText(term.instant));
+    SCOPED_TRACE(Utf8(term.Name()) + " " + InstantSecondsText(term.instant));
+    ASSERT_LT(terms_in_range, 24 * 201) << "the walk does not end";
     ++terms_in_range;
     EXPECT_EQ(term.index, (around->previous.index + 1) % 24);
     EXPECT_GE(term.instant - around->previous.instant, days{14});
     EXPECT_LE(term.instant - around->previous.instant, days{16});
 
-    // The minute before a term still belongs to the one before it; from its own minute on, it is the previous one.
+    // The second before a term still belongs to the one before it; from its own second on, it is the previous one.
     const std::optional<TermsAround> at_term = SolarTermsAround(term.instant);
     ASSERT_TRUE(at_term.has_value());
     EXPECT_EQ(at_term->previous, term);
-    EXPECT_EQ(SolarTermsAround(term.instant - minutes{1})->next, term);
+    EXPECT_EQ(SolarTermsAround(term.instant - seconds{1})->next, term);
+    EXPECT_EQ(SolarTermsAround(term.Utc()), at_term);
+    EXPECT_EQ(SolarTermsAround(term.Utc() - seconds{1})->next, term);
     around = at_term;
   }
   EXPECT_EQ(terms_in_range, 24 * 201);
@@ -119,37 +122,53 @@ TEST(SolarTermsAround, EveryTermFollowsTheOneBeforeAndCoversTheWholeRange) {
 }
 
 TEST(SolarTermsAround, NoTermsOutside1900To2100) {
-  EXPECT_FALSE(SolarTermsAround(At(1899y / 12 / 31, 23, 59)).has_value());
+  EXPECT_FALSE(SolarTermsAround(At(1899y / 12 / 31, 23, 59, 59)).has_value());
+  EXPECT_FALSE(SolarTermsAround(sys_days{1899y / 12 / 31} + hours{15} + minutes{59} + seconds{59}).has_value());
+  EXPECT_TRUE(SolarTermsAround(sys_days{1899y / 12 / 31} + hours{16}).has_value());
   EXPECT_FALSE(SolarTermsAround(At(2101y / 1 / 1, 0, 0)).has_value());
   EXPECT_FALSE(SolarTermsAround(At(1000y / 6 / 1, 12, 0)).has_value());
   EXPECT_FALSE(SolarTermsAround(At(9999y / 6 / 1, 12, 0)).has_value());
   EXPECT_FALSE(SolarPillars(At(2101y / 6 / 1, 12, 0)).has_value());
 }
 
-TEST(InstantText, IsIsoDateAndMinuteWithChinasOffset) {
-  EXPECT_EQ(InstantText(At(2024y / 2 / 4, 16, 27)), "2024-02-04T16:27+08:00");
-  EXPECT_EQ(InstantText(At(1900y / 1 / 6, 0, 5)), "1900-01-06T00:05+08:00");
-  EXPECT_EQ(InstantText(At(2100y / 12 / 31, 23, 59)), "2100-12-31T23:59+08:00");
+TEST(InstantText, IsIsoWithChinasOffsetToTheNearestMinuteOrToTheSecond) {
+  struct Case {
+    ChinaTime instant;
+    const char* minute_text;
+    const char* second_text;
+  };
+  const Case cases[] = {
+      {At(2024y / 2 / 4, 16, 27, 3), "2024-02-04T16:27+08:00", "2024-02-04T16:27:03+08:00"},
+      {At(2024y / 3 / 5, 10, 22, 41), "2024-03-05T10:23+08:00", "2024-03-05T10:22:41+08:00"},
+      {At(1900y / 1 / 6, 0, 5, 29), "1900-01-06T00:05+08:00", "1900-01-06T00:05:29+08:00"},
+      {At(1900y / 1 / 6, 0, 5, 30), "1900-01-06T00:06+08:00", "1900-01-06T00:05:30+08:00"},
+      {At(2100y / 12 / 31, 23, 59, 30), "2101-01-01T00:00+08:00", "2100-12-31T23:59:30+08:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_text);
+    EXPECT_EQ(InstantText(c.instant), c.minute_text);
+    EXPECT_EQ(InstantSecondsText(c.instant), c.second_text);
+  }
 }
 
-// 2024: 立春 at 16:27 on 4 February, 雨水 12:13 on 19 February, 驚蟄 10:23 on
-// 5 March, 大雪 23:17 on 6 December; 小寒 04:49 on 6 January.
+// 2024: 小寒 at 04:49:18 on 6 January, 立春 16:27:03 on 4 February, 雨水
+// 12:13:05 on 19 February, 驚蟄 10:22:41 on 5 March, 大雪 23:16:57 on 6 December.
 TEST(SolarPillars, YearTurnsAtBeginningOfSpringAndMonthAtEachSectionalTerm) {
   struct Case {
     ChinaTime moment;
     std::u16string_view year, month;
   };
   const Case cases[] = {
-      {At(2024y / 1 / 6, 4, 48), u"癸卯", u"甲子"},   {At(2024y / 1 / 6, 4, 49), u"癸卯", u"乙丑"},
-      {At(2024y / 2 / 4, 16, 26), u"癸卯", u"乙丑"},  {At(2024y / 2 / 4, 16, 27), u"甲辰", u"丙寅"},
-      {At(2024y / 2 / 19, 12, 12), u"甲辰", u"丙寅"}, {At(2024y / 2 / 19, 12, 13), u"甲辰", u"丙寅"},  // 雨水 is a 中氣
-      {At(2024y / 3 / 5, 10, 22), u"甲辰", u"丙寅"},  {At(2024y / 3 / 5, 10, 23), u"甲辰", u"丁卯"},
-      {At(2024y / 12 / 6, 23, 16), u"甲辰", u"乙亥"}, {At(2024y / 12 / 6, 23, 17), u"甲辰", u"丙子"},
-      {At(2024y / 12 / 31, 23, 59), u"甲辰", u"丙子"},
+      {At(2024y / 1 / 6, 4, 49, 17), u"癸卯", u"甲子"},   {At(2024y / 1 / 6, 4, 49, 18), u"癸卯", u"乙丑"},
+      {At(2024y / 2 / 4, 16, 27, 2), u"癸卯", u"乙丑"},   {At(2024y / 2 / 4, 16, 27, 3), u"甲辰", u"丙寅"},
+      {At(2024y / 2 / 19, 12, 13, 4), u"甲辰", u"丙寅"},  {At(2024y / 2 / 19, 12, 13, 5), u"甲辰", u"丙寅"},  // 雨水 is a 中氣
+      {At(2024y / 3 / 5, 10, 22, 40), u"甲辰", u"丙寅"},  {At(2024y / 3 / 5, 10, 22, 41), u"甲辰", u"丁卯"},
+      {At(2024y / 12 / 6, 23, 16, 56), u"甲辰", u"乙亥"}, {At(2024y / 12 / 6, 23, 16, 57), u"甲辰", u"丙子"},
+      {At(2024y / 12 / 31, 23, 59, 59), u"甲辰", u"丙子"},
       {At(1984y / 3 / 1, 12, 0), u"甲子", u"丙寅"},   {At(1900y / 1 / 1, 0, 0), u"己亥", u"丙子"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(InstantText(c.moment));
+    SCOPED_TRACE(InstantSecondsText(c.moment));
     const std::optional<SolarPillarSet> pillars = SolarPillars(c.moment);
     ASSERT_TRUE(pillars.has_value());
     EXPECT_EQ(pillars->year, c.year);
@@ -161,10 +180,11 @@ TEST(SolarPillars, YearTurnsAtBeginningOfSpringAndMonthAtEachSectionalTerm) {
 // cycle at each 節 and holds at each 中氣; the year pillar steps at 立春 only.
 TEST(SolarPillars, StepThroughTheSixtyCycleAtTheirTermsOnly) {
   std::optional<TermsAround> around = SolarTermsAround(At(1900y / 1 / 1, 0, 0));
-  while (around && SolarTermsAround(around->next.instant)) {
+  for (int terms = 0; around && SolarTermsAround(around->next.instant); ++terms) {
     const SolarTerm term = around->next;
-    SCOPED_TRACE(Utf8(term.Name()) + " " + InstantText(term.instant));
-    const std::optional<SolarPillarSet> before = SolarPillars(term.instant - minutes{1});
+    SCOPED_TRACE(Utf8(term.Name()) + " " + InstantSecondsText(term.instant));
+    ASSERT_LT(terms, 24 * 201) << "the walk does not end";
+    const std::optional<SolarPillarSet> before = SolarPillars(term.instant - seconds{1});
     const std::optional<SolarPillarSet> after = SolarPillars(term.instant);
     ASSERT_TRUE(before && after);
     const bool opens_month = term.index % 2 == 0;
@@ -194,7 +214,7 @@ std::pair<std::u16string, std::u16string> WorksheetDayAndHour(year_month_day dat
 }
 
 TEST(SolarPillars, DayAndHourAreTheWorksheets) {
-  const std::optional<SolarPillarSet> spring = SolarPillars(At(2024y / 2 / 4, 16, 27));
+  const std::optional<SolarPillarSet> spring = SolarPillars(At(2024y / 2 / 4, 16, 27, 3));
   ASSERT_TRUE(spring.has_value());
   EXPECT_EQ(spring->day, u"戊戌");
   EXPECT_EQ(spring->hour, u"庚申");
