@@ -1,6 +1,6 @@
 // Finding the solar terms around a moment and the pillars by solar terms,
-// beside one lunar conversion as the anchor, over moments scattered through
-// 1900 to 2100.
+// and writing a term's instant, beside one lunar conversion as the anchor,
+// over moments scattered through 1900 to 2100.
 
 #include <benchmark/benchmark.h>
 
@@ -23,12 +23,12 @@ constexpr std::size_t kSampleSize = 4096;
 const std::vector<ChinaTime>& SampleMoments() {
   static const std::vector<ChinaTime> sample = [] {
     const ChinaTime first = local_days{1900y / January / 1};
-    const std::int64_t span = (local_days{2101y / January / 1} - local_days{1900y / January / 1}).count() * 1440;
+    const std::int64_t span = (local_days{2101y / January / 1} - local_days{1900y / January / 1}).count() * 86400;
     std::vector<ChinaTime> picked;
     std::int64_t at = 0;
     for (std::size_t i = 0; i < kSampleSize; ++i) {
-      at = (at + 7'919'993) % span;
-      picked.push_back(first + minutes{at});
+      at = (at + 475'199'993) % span;
+      picked.push_back(first + seconds{at});
     }
     return picked;
   }();
@@ -50,6 +50,22 @@ void BM_SolarPillars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SolarPillars);
+
+void BM_InstantText(benchmark::State& state) {
+  const auto& sample = SampleMoments();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(InstantText(sample[i++ % kSampleSize]));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantText);
+
+void BM_InstantSecondsText(benchmark::State& state) {
+  const auto& sample = SampleMoments();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(InstantSecondsText(sample[i++ % kSampleSize]));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantSecondsText);
 
 // The anchor: one Gregorian-to-lunar conversion of a day of 1912 to 2048.
 void BM_sInitDate(benchmark::State& state) {

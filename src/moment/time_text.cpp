@@ -30,7 +30,8 @@ void PutDate(std::string& text, year_month_day date) {
   }
   std::string digits = std::to_string(std::abs(year_no));
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  text.replace(0, 4, (year_no < 0 ? "-" : "") + digits);
+  if (year_no < 0) digits.insert(0, 1, '-');
+  text.replace(0, 4, digits);
 }
 
 // The wall time's date in the first ten characters of `shape`, its time of
@@ -44,6 +45,25 @@ std::string WallText(WallTime wall, std::string shape, bool with_seconds) {
   if (with_seconds) PutDigits(shape, 17, 2, static_cast<unsigned>(time.seconds().count()));
   PutDate(shape, year_month_day{day});
   return shape;
+}
+
+// Puts ±HH:MM into the last six characters of text, which hold "+00:00",
+// and appends :SS where the offset has seconds.
+void PutOffset(std::string& text, seconds offset) {
+  const auto magnitude = static_cast<unsigned>(std::abs(offset.count()));
+  const unsigned whole_hours = magnitude / 3600;
+  const std::size_t at = text.size() - kOffsetShape.size();
+  text[at] = offset < seconds{0} ? '-' : '+';
+  PutDigits(text, at + 4, 2, magnitude / 60 % 60);
+  if (magnitude % 60 != 0) {
+    text += ":00";
+    PutDigits(text, text.size() - 2, 2, magnitude % 60);
+  }
+  if (whole_hours > 99) {
+    text.replace(at + 1, 2, std::to_string(whole_hours));
+  } else {
+    PutDigits(text, at + 1, 2, whole_hours);
+  }
 }
 
 // Whether text has exactly the shape: "d" is any ASCII digit, "+" is "+" or
@@ -153,16 +173,8 @@ Result<WallTime, TimeTextError> ParseIsoWall(std::string_view text) {
 }
 
 std::string OffsetText(seconds offset) {
-  const auto magnitude = static_cast<unsigned>(std::abs(offset.count()));
-  const unsigned whole_hours = magnitude / 3600;
-  std::string text = whole_hours > 99 ? "+" + std::to_string(whole_hours) + ":00" : std::string("+00:00");
-  if (whole_hours <= 99) PutDigits(text, 1, 2, whole_hours);
-  text[0] = offset < seconds{0} ? '-' : '+';
-  PutDigits(text, text.size() - 2, 2, magnitude / 60 % 60);
-  if (magnitude % 60 != 0) {
-    text += ":00";
-    PutDigits(text, text.size() - 2, 2, magnitude % 60);
-  }
+  std::string text = "+00:00";
+  PutOffset(text, offset);
   return text;
 }
 
@@ -175,7 +187,11 @@ Result<seconds, TimeTextError> ParseOffset(std::string_view text) {
   return text[0] == '-' ? -*magnitude : *magnitude;
 }
 
-std::string IsoText(WallTime wall, seconds offset) { return IsoWallText(wall) + OffsetText(offset); }
+std::string IsoText(WallTime wall, seconds offset) {
+  std::string text = WallText(wall, "0000-00-00T00:00:00+00:00", true);
+  PutOffset(text, offset);
+  return text;
+}
 
 std::string IsoText(const Moment& moment) { return IsoText(moment.wall, moment.Offset()); }
 
@@ -184,7 +200,9 @@ Result<OffsetWallTime, TimeTextError> ParseIso(std::string_view text) {
 }
 
 std::string IsoMinuteText(WallTime wall, seconds offset) {
-  return WallText(wall, "0000-00-00T00:00", false) + OffsetText(offset);
+  std::string text = WallText(wall, "0000-00-00T00:00+00:00", false);
+  PutOffset(text, offset);
+  return text;
 }
 
 Result<OffsetWallTime, TimeTextError> ParseIsoMinute(std::string_view text) {
