@@ -147,8 +147,7 @@ Result<Zone, ZoneError> Zone::Named(std::string_view name) {
     if (!offset || name.size() != 6 || *offset < kLowestFixedOffset || *offset > kHighestFixedOffset) {
       return Unexpected{ZoneError::NotAZoneName};
     }
-    if (*offset == kChinaOffset) return Zone();
-    return Zone(Zones().Add({OffsetText(*offset), std::nullopt, *offset}));
+    return Fixed(*offset);
   }
   if (!IsDatabaseName(name)) return Unexpected{ZoneError::NotAZoneName};
   const std::string key(name);
@@ -156,6 +155,13 @@ Result<Zone, ZoneError> Zone::Named(std::string_view name) {
   std::optional<absl::TimeZone> database = LoadFromDatabase(key);
   if (!database) return Unexpected{ZoneError::UnknownZone};
   return Zone(Zones().Add({key, std::move(database), seconds{0}}));
+}
+
+Zone Zone::Fixed(seconds offset) {
+  if (offset == kChinaOffset) return Zone();
+  std::string name = OffsetText(offset);
+  if (const Rules* known = Zones().Find(name)) return Zone(known);
+  return Zone(Zones().Add({std::move(name), std::nullopt, offset}));
 }
 
 const std::string& Zone::Name() const { return rules_->name; }

@@ -69,6 +69,11 @@ class Zone {
   // letters, digits, "_", "+" and "-" in parts joined by "/".
   static Result<Zone, ZoneError> Named(std::string_view name);
 
+  // A fixed offset of any size within a day, seconds and all, as a clock's
+  // reading gives it (a zone's local mean time of long ago: +08:05:43). Its
+  // name is the offset's text.
+  static Zone Fixed(std::chrono::seconds offset);
+
   // The name it was made from: "+08:00", "Asia/Shanghai".
   const std::string& Name() const;
 

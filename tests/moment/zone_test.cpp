@@ -35,6 +35,12 @@ TEST(Zone, TheDefaultIsChinasStandardTimeWithNoDatabase) {
             (WallTimeLookup{WallTimeLookup::Kind::Unique, sys_days{1986y / 5 / 3} + hours{18} + minutes{30},
                             sys_days{1986y / 5 / 3} + hours{18} + minutes{30}}));
   EXPECT_TRUE(china.TransitionsBetween(sys_days{1900y / 1 / 1}, sys_days{2100y / 1 / 1}).empty());
+
+  // A clock's own offset, seconds and all, is a fixed zone by the offset's text.
+  EXPECT_EQ(Zone::Fixed(hours{8}), china);
+  EXPECT_EQ(Zone::Fixed(seconds{29143}).Name(), "+08:05:43");
+  EXPECT_EQ(Zone::Fixed(-hours{5}), Named("-05:00"));
+  EXPECT_EQ(Zone::Fixed(seconds{29143}).StateAt(summer), (ZoneState{seconds{29143}, seconds{29143}, false}));
 }
 
 TEST(Zone, NamesAreOffsetsOrTheDatabasesAndNothingElse) {
