@@ -18,13 +18,6 @@ constexpr bool JieInTermOrder() {
 }
 static_assert(JieInTermOrder(), "row i holds the 節 of term index 2 i");
 
-// The instant as China's civil time, to the minute. The terms are whole
-// minutes, so the minute an instant falls in compares with them exactly as
-// the instant does.
-ChinaTime ChinaMinute(sys_seconds instant) {
-  return floor<minutes>(local_seconds{instant.time_since_epoch()} + hours{8});
-}
-
 // The 立 that opens the month of a branch; none for a month no season opens with.
 std::optional<SeasonOpening> OpeningOf(Branch month) {
   if (month == Branch(u'寅')) return SeasonOpening::Spring;
@@ -37,7 +30,7 @@ std::optional<SeasonOpening> OpeningOf(Branch month) {
 }  // namespace
 
 std::optional<Branch> SolarMonthAt(sys_seconds instant) {
-  const std::optional<TermsAround> around = SolarTermsAround(ChinaMinute(instant));
+  const std::optional<TermsAround> around = SolarTermsAround(instant);
   if (!around) return std::nullopt;
   const std::size_t jie = static_cast<std::size_t>(around->previous.index / 2);
   return BranchOf(kJieMonths[jie].branch);
