@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "casting/cast_methods.h"
+
 namespace qelvora {
 namespace {
 
-enum class RowCondition : std::uint8_t { Always, AfterNumberCast, AfterTimeCast };
+enum class RowCondition : std::uint8_t { Always, AfterNumberCast, AfterTimeCast, AfterMethodCast };
 using enum RowCondition;
+
+// A text of the row's own beside its fields: the question, or the method of a
+// cast by method and its inputs, which the worksheet keeps in its variables.
+enum class RowText : std::uint8_t { None, Question, Method, MethodInputs };
+using enum RowText;
 
 // Up to five fields of one row, in the order they are written.
 class RowFields {
@@ -28,23 +35,27 @@ class RowFields {
   std::size_t count_ = 0;
 };
 
-// One line of the report: the label, then the question or the fields, one
+// One line of the report: the label, then its own text or the fields, one
 // separator character between each two fields.
 struct ReportRow {
   RowCondition condition;
   std::u16string_view label;
   RowFields fields = {};
   std::u16string_view separators = u"";
-  bool question = false;
+  RowText text = None;
 };
 
 using F = Field;
-inline constexpr std::array<ReportRow, 25> kReportRows{{
-    {Always,          kQuestionLabel,    {}, u"", true},
+inline constexpr std::array<ReportRow, 29> kReportRows{{
+    {Always,          kQuestionLabel,    {}, u"", Question},
     {AfterNumberCast, kChosenLowerLabel, {Combo1(0)}},
     {AfterNumberCast, kChosenUpperLabel, {Combo1(1)}},
     {AfterTimeCast,   kDateLowerLabel,   {Combo1(0)}},
     {AfterTimeCast,   kDateUpperLabel,   {Combo1(1)}},
+    {AfterMethodCast, kMethodLabel,      {}, u"", Method},
+    {AfterMethodCast, kMethodInputsLabel, {}, u"", MethodInputs},
+    {AfterMethodCast, kLowerNumberLabel, {Combo1(0)}},
+    {AfterMethodCast, kUpperNumberLabel, {Combo1(1)}},
     // year/month/day/hour:minute:second, the last field holding its own ":"
     {Always,          kCastTimeLabel,    {F::Text13, F::Text14, F::Text15, F::Text16, F::Text18}, u"///:"},
     {Always,          kLunarDateLabel,   {F::Text10, F::Text11, F::Text12}, u"//"},
@@ -72,18 +83,7 @@ static_assert(std::ranges::all_of(kReportRows, [](const ReportRow& row) {
   return row.separators.size() == (row.fields.size() == 0 ? 0 : row.fields.size() - 1);
 }));
 static_assert(std::ranges::count(kReportRows, Always, &ReportRow::condition) == 21);
-static_assert(std::ranges::count(kReportRows, true, &ReportRow::question) == 1 && kReportRows[0].question);
-
-// The two flags are 0 or 1; they are never 1 together, so at most one pair of
-// trigram-number rows is written.
-bool IsWritten(const ReportRow& row, const Variables& vars) {
-  switch (row.condition) {
-    case Always: return true;
-    case AfterNumberCast: return vars.NumberCastFlag == 1;
-    case AfterTimeCast: return vars.TimeCastFlag == 1;
-  }
-  return false;
-}
+static_assert(std::ranges::count(kReportRows, Question, &ReportRow::text) == 1 && kReportRows[0].text == Question);
 
 // The question on one line: a line break in it becomes a blank.
 std::u16string OneLine(std::u16string text) {
@@ -91,9 +91,41 @@ std::u16string OneLine(std::u16string text) {
   return text;
 }
 
+// The two flags are 0 or 1 and never 1 together, and a cast by method clears
+// both, so the rows of at most one cast are written.
+bool IsWritten(const ReportRow& row, const Variables& vars) {
+  switch (row.condition) {
+    case Always: return true;
+    case AfterNumberCast: return vars.NumberCastFlag == 1;
+    case AfterTimeCast: return vars.TimeCastFlag == 1;
+    case AfterMethodCast: {
+      const std::optional<CastMethod> method = LastCastMethod(vars);
+      return method && *method != CastMethod::Numbers && *method != CastMethod::Time;
+    }
+  }
+  return false;
+}
+
+// The inputs of the last cast by method; a text's counts follow it in brackets.
+std::u16string MethodInputsOf(const Variables& vars) {
+  std::u16string inputs = vars.CastInputs;
+  if (!vars.CastCounts.empty()) inputs.append(u" (").append(vars.CastCounts).append(u")");
+  return inputs;
+}
+
+std::u16string TextOf(RowText text, const Worksheet& sheet) {
+  switch (text) {
+    case None: break;
+    case Question: return OneLine(sheet.Question());
+    case Method: return std::u16string(InfoOf(*LastCastMethod(sheet.Vars())).name);
+    case MethodInputs: return MethodInputsOf(sheet.Vars());
+  }
+  return {};
+}
+
 std::u16string LineOf(const ReportRow& row, const Worksheet& sheet) {
   std::u16string line(row.label);
-  if (row.question) line += OneLine(sheet.Question());
+  line += TextOf(row.text, sheet);
   std::size_t written = 0;
   for (Field field : row.fields) {
     if (written > 0) line += row.separators[written - 1];

@@ -127,6 +127,14 @@ struct Variables {
   std::int16_t MovingLineNo = 0;
   std::u16string ChangedLineCode;
 
+  // Kept by the cast by method (casting/method_cast.h) from its last
+  // completed cast. It clears both flags above, and the two worksheet casts
+  // set one of them and leave these as they were, so these tell the last
+  // cast only while both flags are 0.
+  std::u16string CastMethod;  // the method's id: "three", "one", "text" or "trigrams"; empty before
+  std::u16string CastInputs;  // its inputs as given, a blank between two: "3 5 8", "7", "西林寺", "乾 東南"
+  std::u16string CastCounts;  // text: the count of each character, a blank between two: "7 8 6"; else empty
+
   friend bool operator==(const Variables&, const Variables&) = default;
 };
 
