@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "worksheet/memory_worksheet.h"
@@ -57,16 +58,27 @@ TEST(ReportLines, EachFieldLandsInItsRow) {
   EXPECT_EQ(ReportLines(sheet), expected);
 }
 
-TEST(ReportLines, TrigramNumberRowsFollowTheLastCast) {
+TEST(ReportLines, CastRowsFollowTheLastCast) {
   struct Case {
     std::string_view name;
     std::int16_t number_cast_flag, time_cast_flag;
-    std::vector<std::u16string_view> number_rows;  // the lines between 占問事項 and 占算時間
+    std::u16string_view method, inputs, counts;     // kept by the last cast by method
+    std::vector<std::u16string_view> cast_rows;  // the lines between 占問事項 and 占算時間
   };
   const Case cases[] = {
-      {"before any cast", 0, 0, {}},
-      {"after a cast from chosen numbers", 1, 0, {u"心易下卦數:12", u"心易上卦數:34"}},
-      {"after a cast from the date", 0, 1, {u"年月日時為下卦數:12", u"年月日為上卦數:34"}},
+      {"before any cast", 0, 0, u"", u"", u"", {}},
+      {"after a cast from chosen numbers", 1, 0, u"", u"", u"", {u"心易下卦數:12", u"心易上卦數:34"}},
+      {"after a cast from the date", 0, 1, u"", u"", u"", {u"年月日時為下卦數:12", u"年月日為上卦數:34"}},
+      {"after three numbers", 0, 0, u"three", u"34 12 7", u"",
+       {u"起卦方法:三數", u"起卦所據:34 12 7", u"下卦數:12", u"上卦數:34"}},
+      {"after one number", 0, 0, u"one", u"34", u"", {u"起卦方法:一數", u"起卦所據:34", u"下卦數:12", u"上卦數:34"}},
+      {"after a text, its counts in brackets", 0, 0, u"text", u"西林寺", u"7 8 6",
+       {u"起卦方法:字占", u"起卦所據:西林寺 (7 8 6)", u"下卦數:12", u"上卦數:34"}},
+      {"after two trigrams", 0, 0, u"trigrams", u"乾 東南", u"",
+       {u"起卦方法:取象", u"起卦所據:乾 東南", u"下卦數:12", u"上卦數:34"}},
+      {"a worksheet cast after a cast by method", 1, 0, u"three", u"34 12 7", u"",
+       {u"心易下卦數:12", u"心易上卦數:34"}},
+      {"a method kept that is no method", 0, 0, u"seven", u"7", u"", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,11 +87,14 @@ TEST(ReportLines, TrigramNumberRowsFollowTheLastCast) {
     sheet.SetText(Combo1(1), u"34");
     sheet.Vars().NumberCastFlag = c.number_cast_flag;
     sheet.Vars().TimeCastFlag = c.time_cast_flag;
+    sheet.Vars().CastMethod = c.method;
+    sheet.Vars().CastInputs = c.inputs;
+    sheet.Vars().CastCounts = c.counts;
     const Lines lines = ReportLines(sheet);
-    ASSERT_EQ(lines.size(), 21 + c.number_rows.size());
+    ASSERT_EQ(lines.size(), 21 + c.cast_rows.size());
     EXPECT_EQ(lines.front(), u"占問事項:");
-    for (std::size_t i = 0; i < c.number_rows.size(); ++i) EXPECT_EQ(lines[1 + i], c.number_rows[i]);
-    EXPECT_EQ(lines[1 + c.number_rows.size()], u"占算時間:///:");
+    for (std::size_t i = 0; i < c.cast_rows.size(); ++i) EXPECT_EQ(lines[1 + i], c.cast_rows[i]);
+    EXPECT_EQ(lines[1 + c.cast_rows.size()], u"占算時間:///:");
   }
 }
 
@@ -132,10 +147,12 @@ TEST(ReportLines, QuestionFillsTheFirstRowOnOneLine) {
 
 // ReportFields names exactly the fields whose text shows in the report.
 TEST(ReportFields, AreTheFieldsTheReportCopies) {
-  for (const auto& [number_cast_flag, time_cast_flag] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+  for (const auto& [number_cast_flag, time_cast_flag, method] :
+       {std::tuple{0, 0, u""}, {1, 0, u""}, {0, 1, u""}, {0, 0, u"text"}}) {
     MemoryWorksheet sheet = SheetOfNames();
     sheet.Vars().NumberCastFlag = static_cast<std::int16_t>(number_cast_flag);
     sheet.Vars().TimeCastFlag = static_cast<std::int16_t>(time_cast_flag);
+    sheet.Vars().CastMethod = method;
     const Lines before = ReportLines(sheet);
     const std::vector<Field> fields = ReportFields(sheet);
     for (const FieldInfo& info : kFieldTable) {

@@ -17,7 +17,7 @@ using testing_support::Utf8;
 
 // One action on the worksheet, as the commands and the user take them.
 struct Step {
-  enum class Kind { Type, Complete, StopAfterWriting, SetHourBranchNo, SetYearBranch } kind;
+  enum class Kind { Type, Complete, StopAfterWriting, SetHourBranchNo, SetYearBranch, SetCastInputs } kind;
   Field field = Field::Text1;
   std::u16string_view text;
   Computation computation = Computation::LunarDate;
@@ -28,6 +28,7 @@ Step Complete(Computation computation) { return {Step::Kind::Complete, Field::Te
 Step StopAfterWriting(Field field) { return {Step::Kind::StopAfterWriting, field, {}, {}, 0}; }
 Step HourBranchNo(std::int16_t number) { return {Step::Kind::SetHourBranchNo, Field::Text1, {}, {}, number}; }
 Step YearBranch(std::u16string_view branch) { return {Step::Kind::SetYearBranch, Field::Text1, branch, {}, 0}; }
+Step CastInputs(std::u16string_view inputs) { return {Step::Kind::SetCastInputs, Field::Text1, inputs, {}, 0}; }
 
 void Play(const Step& step, MemoryWorksheet& sheet) {
   switch (step.kind) {
@@ -36,6 +37,7 @@ void Play(const Step& step, MemoryWorksheet& sheet) {
     case Step::Kind::StopAfterWriting: return sheet.Results().Overwritten(step.field);
     case Step::Kind::SetHourBranchNo: sheet.Vars().HourBranchNo = step.number; return;
     case Step::Kind::SetYearBranch: sheet.Vars().YearBranch = step.text; return;
+    case Step::Kind::SetCastInputs: sheet.Vars().CastInputs = step.text; return;
   }
 }
 
@@ -71,19 +73,20 @@ TEST(Freshness, AResultIsOutOfDateExactlyWhenAnInputDiffersFromWhenItWasComputed
     std::vector<Step> steps;
     Fields out_of_date;
   };
+  const Fields kAll = kLunar + kPillars + kCast;
   const Case cases[] = {
       {"the whole reading", true, {}, {}},
-      {"a new year", true, {Type(Field::Text13, u"2000")}, kLunar + kPillars},
+      {"a new year greys the chain down to the cast", true, {Type(Field::Text13, u"2000")}, kAll},
       {"the year typed back", true, {Type(Field::Text13, u"2000"), Type(Field::Text13, u"2007")}, {}},
-      {"a new day, converted again", true,
-       {Type(Field::Text15, u"4"), Complete(Computation::LunarDate)}, kPillars},
+      {"a new day, converted again: the pillars and the cast on them", true,
+       {Type(Field::Text15, u"4"), Complete(Computation::LunarDate)}, kPillars + kCast},
       {"the new lunar date reaches the pillars", true,
        {Type(Field::Text15, u"4"), Complete(Computation::LunarDate), Type(Field::Text12, u"18"),
         Complete(Computation::FourPillars)},
        {}},
-      {"a new hour", true, {Type(Field::Text16, u"10")}, kPillars},
+      {"a new hour", true, {Type(Field::Text16, u"10")}, kPillars + kCast},
       {"minute and second are nobody's input", true, {Type(Field::Text18, u"0:0")}, {}},
-      {"a lunar month typed over", true, {Type(Field::Text11, u"    3")}, kPillars},
+      {"a lunar month typed over", true, {Type(Field::Text11, u"    3")}, kPillars + kCast},
       {"the lunar day is no input of the pillars", true, {Type(Field::Text12, u"1")}, {}},
       {"a chosen number", true, {Type(Combo1(0), u"13")}, kCast},
       {"the hour of new pillars", true, {HourBranchNo(7)}, kCast},
@@ -95,10 +98,21 @@ TEST(Freshness, AResultIsOutOfDateExactlyWhenAnInputDiffersFromWhenItWasComputed
       {"its year branch", true, {Complete(Computation::CastFromDateAndHour), YearBranch(u"子")}, kCast + kNumbers},
       {"its numbers are results, not inputs", true,
        {Complete(Computation::CastFromDateAndHour), Type(Combo1(0), u"5")}, {}},
+      {"it rests on the lunar date", true,
+       {Complete(Computation::CastFromDateAndHour), Type(Field::Text14, u"6")}, kAll + kNumbers},
       {"a cast from the numbers again", true,
        {Complete(Computation::CastFromDateAndHour), Complete(Computation::CastFromChosenNumbers),
         Type(Field::Text12, u"18")},
        {}},
+      {"three numbers or a text rest on nothing of the worksheet", true,
+       {Complete(Computation::CastByMethod), Type(Field::Text13, u"2000"), HourBranchNo(7)}, kLunar + kPillars},
+      {"a cast by method, its inputs changed", true, {Complete(Computation::CastByMethod), CastInputs(u"3 5 9")},
+       kCast + kNumbers},
+      {"its numbers are results", true, {Complete(Computation::CastByMethod), Type(Combo1(1), u"9")}, {}},
+      {"one number or two trigrams rest on the hour", true,
+       {Complete(Computation::CastByMethodAndHour), HourBranchNo(7)}, kCast + kNumbers},
+      {"and on the pillars that gave it", true,
+       {Complete(Computation::CastByMethodAndHour), Type(Field::Text16, u"10")}, kPillars + kCast + kNumbers},
       {"a cast stopped after clearing 變卦", true, {StopAfterWriting(Field::Text21)}, kCast},
       {"a cast from the date stopped by the other", true,
        {Complete(Computation::CastFromDateAndHour), StopAfterWriting(Field::Text21)}, kCast + kNumbers},
@@ -111,6 +125,10 @@ TEST(Freshness, AResultIsOutOfDateExactlyWhenAnInputDiffersFromWhenItWasComputed
        {Type(Field::Text13, u"2000"), Type(Combo1(0), u"1"), StopAfterWriting(Field::Text21)}, {}},
       {"the lunar date alone", false,
        {Type(Field::Text13, u"2000"), Complete(Computation::LunarDate), Type(Field::Text14, u"2")}, kLunar},
+      {"a cast on pillars typed by hand rests on no computed result", false,
+       {Type(Field::Text17, u"己巳"), HourBranchNo(6), Complete(Computation::CastFromChosenNumbers),
+        Type(Field::Text13, u"2000")},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
