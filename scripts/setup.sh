@@ -23,10 +23,11 @@ QELVORA_BUILD_PACKAGES=(
 )
 
 # What the tests and the benchmarks use beside the build: the frameworks, ICU
-# for the calendar benchmark, and an X server with xdotool for the window.
+# for the calendar benchmark, Unicode's Unihan database and libbz2 to read it
+# for the stroke table's test, and an X server with xdotool for the window.
 QELVORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev liberfa-dev
+  libicu-dev liberfa-dev unicode-data libbz2-dev
   xvfb xauth xdotool
 )
 
