@@ -640,6 +640,7 @@ TEST_F(OutOfDateTest, ResultsWhoseInputsChangedAreShownGreyAndItalicUntilCompute
   EXPECT_EQ(changes.count(), 1);  // once: the first change put them out of date, the rest kept them so
   std::set<Field> expected = lunar;
   expected.insert(pillars.begin(), pillars.end());
+  expected.insert(cast.begin(), cast.end());  // the cast rests on the pillars of the old date
   ExpectMarked(expected, current);
   EXPECT_EQ(EditOf(Field::Text10)->text(), lunar_year);  // the texts stay as they were
 
