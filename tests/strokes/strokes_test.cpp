@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_text/classic_text.h"
 #include "report/big5_table.h"
 #include "support/text.h"
 
@@ -87,18 +88,42 @@ TEST(Strokes, RadicalsAreNumberedInOrderOfTheirStrokes) {
   }
 }
 
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
 // The table covers every ideograph Big5 has.
 TEST(Strokes, EveryBig5IdeographHasBothCounts) {
   std::size_t ideographs = 0;
   for (const Big5Mapping& mapping : kBig5Table) {
     const char32_t c = mapping.unicode;
-    const bool ideograph = (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
-    if (!ideograph) continue;
+    if (!IsIdeograph(c)) continue;
     ++ideographs;
     EXPECT_TRUE(StrokesOf(c, StrokeCount::Written).has_value()) << std::hex << static_cast<unsigned>(c);
     EXPECT_TRUE(StrokesOf(c, StrokeCount::Kangxi).has_value()) << std::hex << static_cast<unsigned>(c);
   }
   EXPECT_GE(ideographs, 13053u);  // Big5's frequent and less frequent characters
+}
+
+// And every character of the classic's text but its punctuation, 无 and the others Big5 lacks too.
+TEST(Strokes, EveryCharacterOfTheClassicHasBothCounts) {
+  constexpr std::u16string_view kMarks = u"，。；：、！？「」";
+  std::size_t characters = 0;
+  for (int king_wen = 1; king_wen <= 64; ++king_wen) {
+    const HexagramText& hexagram = HexagramTextOf(king_wen);
+    std::vector<std::u16string_view> texts{hexagram.name, hexagram.judgement, hexagram.tuan, hexagram.image};
+    for (const LineOfText& line : hexagram.lines) texts.insert(texts.end(), {line.label, line.text, line.image});
+    texts.insert(texts.end(), {hexagram.extra_line.label, hexagram.extra_line.text, hexagram.extra_line.image});
+    for (const std::u16string_view text : texts) {
+      for (const std::u16string_view character : CountedCharacters(text)) {
+        if (character.size() == 1 && kMarks.find(character[0]) != std::u16string_view::npos) continue;
+        ++characters;
+        EXPECT_TRUE(CountStrokes(character, StrokeCount::Written).has_value()) << Utf8(character);
+        EXPECT_TRUE(CountStrokes(character, StrokeCount::Kangxi).has_value()) << Utf8(character);
+      }
+    }
+  }
+  EXPECT_GT(characters, 10000u);  // the texts were walked, all sixty-four
 }
 
 }  // namespace
