@@ -22,12 +22,7 @@ struct ReadInputs {
 };
 using Reading = Result<ReadInputs, Stop>;
 
-std::u16string Trimmed(std::u16string_view text) {
-  constexpr std::u16string_view kBlanks = u" \u3000\t\r\n";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::u16string_view::npos) return {};
-  return std::u16string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
+std::u16string Trimmed(std::u16string_view text) { return std::u16string(TrimBlanks(text)); }
 
 std::u16string Joined(std::initializer_list<std::u16string> parts) {
   std::u16string joined;

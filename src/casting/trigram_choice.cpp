@@ -1,14 +1,9 @@
 #include "casting/trigram_choice.h"
 
+#include "strokes/strokes.h"
+
 namespace qelvora {
 namespace {
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  constexpr std::u16string_view kBlanks = u" \u3000\t\r\n";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::u16string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::optional<TrigramNumber> ByNameOrDirection(std::u16string_view text) {
   if (text.size() == 1) {
@@ -23,7 +18,7 @@ std::optional<TrigramNumber> ByNameOrDirection(std::u16string_view text) {
 }  // namespace
 
 std::optional<TrigramNumber> TrigramByChoice(std::u16string_view text, Separators separators) {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   if (const std::optional<TrigramNumber> trigram = ByNameOrDirection(text)) return trigram;
   if (text.size() > 1 && text.ends_with(u'方')) {
     if (const std::optional<TrigramNumber> trigram = ByNameOrDirection(text.substr(0, text.size() - 1))) {

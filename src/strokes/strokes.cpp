@@ -7,7 +7,7 @@
 namespace qelvora {
 namespace {
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\t' || c == U'\r' || c == U'\n'; }
+bool IsBlank(char32_t c) { return c < 0x10000 && kBlanks.find(static_cast<char16_t>(c)) != std::u16string_view::npos; }
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }

@@ -9,6 +9,7 @@
 // below; a character outside them, or one Unihan gives no count, has none.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,9 +64,20 @@ StrokeData StrokeDataOf(char32_t c);
 // The strokes of c counted as counting says; none when the table has no count for it.
 std::optional<int> StrokesOf(char32_t c, StrokeCount counting);
 
+// The blanks, which no count is taken of and which surround what the user
+// typed: spaces, the ideographic space, tabs and line breaks.
+inline constexpr std::u16string_view kBlanks = u" \u3000\t\r\n";
+
+// text without the blanks before and after it.
+constexpr std::u16string_view TrimBlanks(std::u16string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::u16string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 // The characters of text that are counted, in order, each as its own text (a
 // character beyond the Basic Multilingual Plane is two code units): all but
-// the blanks, which are spaces, the ideographic space, tabs and line breaks.
+// the blanks.
 std::vector<std::u16string_view> CountedCharacters(std::u16string_view text);
 
 // The strokes of every counted character of text, in order. Fails with the
