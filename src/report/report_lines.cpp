@@ -52,10 +52,10 @@ inline constexpr std::array<ReportRow, 29> kReportRows{{
     {AfterNumberCast, kChosenUpperLabel, {Combo1(1)}},
     {AfterTimeCast,   kDateLowerLabel,   {Combo1(0)}},
     {AfterTimeCast,   kDateUpperLabel,   {Combo1(1)}},
-    {AfterMethodCast, kMethodLabel,      {}, u"", Method},
+    {AfterMethodCast, kMethodLabel,       {}, u"", Method},
     {AfterMethodCast, kMethodInputsLabel, {}, u"", MethodInputs},
-    {AfterMethodCast, kLowerNumberLabel, {Combo1(0)}},
-    {AfterMethodCast, kUpperNumberLabel, {Combo1(1)}},
+    {AfterMethodCast, kLowerNumberLabel,  {Combo1(0)}},
+    {AfterMethodCast, kUpperNumberLabel,  {Combo1(1)}},
     // year/month/day/hour:minute:second, the last field holding its own ":"
     {Always,          kCastTimeLabel,    {F::Text13, F::Text14, F::Text15, F::Text16, F::Text18}, u"///:"},
     {Always,          kLunarDateLabel,   {F::Text10, F::Text11, F::Text12}, u"//"},
