@@ -2,7 +2,7 @@
 
 // Six lines of a hexagram drawn as bars, the top line uppermost: a yang line
 // whole, a yin line broken in the middle; the moving line, when there is
-// one, is drawn in red and marked 動 at its right.
+// one, is drawn in red and marked 動 at its right (print/hexagram_drawing.h).
 
 #include <QWidget>
 #include <array>

@@ -25,11 +25,6 @@ std::u16string PlaceWord(TrigramPlace place) {
   return std::u16string(place == TrigramPlace::Upper ? kUpperTrigramWord : kLowerTrigramWord);
 }
 
-// "巽 木"
-std::u16string TrigramAndElement(const ElementTrigram& trigram) {
-  return std::u16string{trigram.name, u' '} + std::u16string(ElementWord(trigram.element));
-}
-
 // "上卦 乾 金 相", without the strength when the month is not known.
 std::u16string RoleText(const RoleTrigram& role) {
   std::u16string text = PlaceWord(role.place) + u' ' + TrigramAndElement(role.trigram);
@@ -55,6 +50,32 @@ void AddDrawing(const Reading& reading, std::vector<std::u16string>& lines) {
 
 }  // namespace
 
+std::u16string TrigramAndElement(const ElementTrigram& trigram) {
+  return std::u16string{trigram.name, u' '} + std::u16string(ElementWord(trigram.element));
+}
+
+std::vector<TitledText> AnalysisRows(const Reading& reading) {
+  std::vector<TitledText> rows;
+  rows.reserve(7);
+  rows.push_back({kBodyTitle, RoleText(reading.body)});
+  rows.push_back({kUseTitle, RoleText(reading.use)});
+  if (reading.month && reading.month_ruler) {
+    rows.push_back({kMonthTitle, std::u16string{reading.month->Char(), u' '} +
+                                     std::u16string(ElementWord(*reading.month_ruler))});
+  } else {
+    rows.push_back({kMonthTitle, std::u16string(kMonthUnknown)});
+  }
+  const Relations& relations = reading.relations;
+  rows.push_back({kUseRelationTitle, std::u16string(UseRelationWord(relations.use))});
+  rows.push_back({kMutualUpperTitle, TrigramAndElement(reading.mutual_upper) + u' ' +
+                                         std::u16string(RelationWord(relations.mutual_upper))});
+  rows.push_back({kMutualLowerTitle, TrigramAndElement(reading.mutual_lower) + u' ' +
+                                         std::u16string(RelationWord(relations.mutual_lower))});
+  rows.push_back({kChangedUseTitle,
+                  TrigramAndElement(reading.changed_use) + u' ' + std::u16string(RelationWord(relations.changed))});
+  return rows;
+}
+
 std::vector<std::u16string> ReadingLines(const Reading& reading) {
   std::vector<std::u16string> lines;
   lines.push_back(Titled(kPrimaryTitle, NameAndNumber(reading.primary)));
@@ -64,22 +85,7 @@ std::vector<std::u16string> ReadingLines(const Reading& reading) {
   lines.push_back(Titled(kOppositeTitle, NameAndNumber(reading.opposite)));
   lines.push_back(Titled(kReversedTitle, NameAndNumber(reading.reversed)));
   AddDrawing(reading, lines);
-  lines.push_back(Titled(kBodyTitle, RoleText(reading.body)));
-  lines.push_back(Titled(kUseTitle, RoleText(reading.use)));
-  if (reading.month && reading.month_ruler) {
-    lines.push_back(Titled(kMonthTitle, std::u16string{reading.month->Char(), u' '} +
-                                            std::u16string(ElementWord(*reading.month_ruler))));
-  } else {
-    lines.push_back(Titled(kMonthTitle, kMonthUnknown));
-  }
-  const Relations& relations = reading.relations;
-  lines.push_back(Titled(kUseRelationTitle, UseRelationWord(relations.use)));
-  lines.push_back(Titled(kMutualUpperTitle, TrigramAndElement(reading.mutual_upper) + u' ' +
-                                                std::u16string(RelationWord(relations.mutual_upper))));
-  lines.push_back(Titled(kMutualLowerTitle, TrigramAndElement(reading.mutual_lower) + u' ' +
-                                                std::u16string(RelationWord(relations.mutual_lower))));
-  lines.push_back(Titled(kChangedUseTitle,
-                         TrigramAndElement(reading.changed_use) + u' ' + std::u16string(RelationWord(relations.changed))));
+  for (const TitledText& row : AnalysisRows(reading)) lines.push_back(Titled(row.title, row.text));
   return lines;
 }
 
