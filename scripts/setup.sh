@@ -24,11 +24,13 @@ QELVORA_BUILD_PACKAGES=(
 
 # What the tests and the benchmarks use beside the build: the frameworks, ICU
 # for the calendar benchmark, Unicode's Unihan database and libbz2 to read it
-# for the stroke table's test, and an X server with xdotool for the window.
+# for the stroke table's test, an X server with xdotool for the window, and
+# poppler's tools to read back the printed page's PDF.
 QELVORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev liberfa-dev unicode-data libbz2-dev
   xvfb xauth xdotool
+  poppler-utils
 )
 
 # The .deb: CPack's dependency step needs dpkg-shlibdeps and file; lintian checks the result.
@@ -36,9 +38,10 @@ QELVORA_PACKAGE_PACKAGES=(
   dpkg-dev fakeroot file lintian
 )
 
-# The picture of the window: a virtual X screen, clicks, and xwd output turned into PNG.
+# The pictures of the windows and the printed page: a virtual X screen, clicks,
+# xwd output turned into PNG, and poppler's pdftoppm for the page.
 QELVORA_SCREENSHOT_PACKAGES=(
-  xvfb xauth xdotool x11-apps netpbm
+  xvfb xauth xdotool x11-apps netpbm poppler-utils
 )
 
 # The worksheet fuzzer builds only the core, with clang's libFuzzer and sanitizers.

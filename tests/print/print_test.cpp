@@ -243,7 +243,7 @@ TEST(Printer, PrintsThePageAndSaysWhenThePrinterCannotBeOpened) {
 TEST(PdfCommand, WritesThePdfWithoutADisplayOrToStandardOutputAndSaysWhyNot) {
   const TempFolder folder;
   const std::string probe = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ") +
-                            ShellQuoted(QELVORA_PDF_COMMAND_PROBE) + " ";
+                            ShellQuoted(QELVORA_READING_PDF) + " ";
   const std::filesystem::path file = folder / "讀卦.pdf";
   const auto run = RunTool(probe + ShellQuoted(file.string()) + " 問工作的去留 2>" +
                            ShellQuoted((folder / "err").string()));
