@@ -14,6 +14,7 @@
 #include "print/printer/printer.h"
 #include "print/reading_page.h"
 #include "printed_reading/printed_reading_texts.h"
+#include "settings/rules.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -104,10 +105,14 @@ TEST(PdfPage, ShowsTheQuestionTheMomentTheThreeHexagramsAndTheMovingLinesText) {
 }
 
 // The longest texts of all 384 casts are 坤為地's with its first line moving:
-// its 卦辭, 彖 and 大象, the line's, 地雷復's and 坤's own judgement as its mutual.
+// its 卦辭, 彖 and 大象, the line's, 地雷復's and 坤's own judgement as its
+// mutual. Each page is as full as the rest of it can be: a question of three
+// lines, the line of rules and the out-of-date notice.
 TEST(PdfPage, EveryCastTakesOnePageTheLongestTextsToo) {
   MeasuringDevice device;
-  const HeadlessReading moment = ReadingOf2023();  // the moment and the question of every page
+  std::u16string question;
+  for (int i = 0; i < 40; ++i) question += u"問搬家的事";
+  const HeadlessReading moment = ReadingOf2023(question);  // the moment and the question of every page
   std::size_t longest = 0;
   PrintedReading longest_page;
   for (int upper = 1; upper <= 8; ++upper) {
@@ -115,7 +120,11 @@ TEST(PdfPage, EveryCastTakesOnePageTheLongestTextsToo) {
       for (int line = 1; line <= 6; ++line) {
         const Reading reading =
             ReadingOf({*TrigramFromNumber(upper), *TrigramFromNumber(lower), *LineNumberOf(line), std::nullopt});
-        const PrintedReading page = PrintedReadingOf(moment.sheet, reading);
+        PrintedReading page = PrintedReadingOf(moment.sheet, reading);
+        Rules rules;
+        rules.longitude = 121.5;
+        page.rules = RulesLine(rules);
+        page.out_of_date = true;
         EXPECT_EQ(ReadingPageCount(page, device.Device()), 1) << Utf8(reading.primary.name) << " line " << line;
         std::size_t characters = 0;
         for (const TextSection& section : page.texts) {
