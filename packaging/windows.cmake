@@ -1,9 +1,11 @@
 # The Windows bundle: the programs beside the Qt and mingw-w64 runtime DLLs they
-# load, Qt's Windows platform plugin and Qt's Traditional Chinese translations.
+# load (print support included, which prints through Windows' own spooler and
+# needs no plugin), Qt's Windows platform plugin and Qt's Traditional Chinese translations.
 # CPack packs the folder as a zip, and as an NSIS installer where makensis is found.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 
-install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+              $<TARGET_FILE:Qt6::PrintSupport> DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
