@@ -173,7 +173,9 @@ void PageSetter::Row(std::u16string_view caption, const QString& text, const QFo
 void PageSetter::Question(const std::u16string& question) {
   const qreal caption_width = Mm(22);
   const qreal width = width_ - caption_width;
-  const QString text = Q(question);
+  // On one line, as the report writes it: a line break in it becomes a blank.
+  QString text = Q(question);
+  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const Paragraph paragraph(text, fonts_.question, device_, width);
   const qreal pitch = Height(fonts_.question) * kLineSpacing;
   const int lines = std::min(std::max(1, paragraph.LineCount()), kMostQuestionLines);
@@ -183,8 +185,8 @@ void PageSetter::Question(const std::u16string& question) {
   for (int i = 0; i < lines && i < paragraph.LineCount(); ++i) {
     const QPointF at(caption_width, y_);
     if (i == kMostQuestionLines - 1 && paragraph.LineCount() > kMostQuestionLines) {
-      const QString rest = text.mid(paragraph.Start(i)).replace(QLatin1Char('\n'), QLatin1Char(' '));
-      Write(QFontMetricsF(fonts_.question, &device_).elidedText(rest, Qt::ElideRight, width), fonts_.question, at);
+      Write(QFontMetricsF(fonts_.question, &device_).elidedText(text.mid(paragraph.Start(i)), Qt::ElideRight, width),
+            fonts_.question, at);
     } else if (painter_ != nullptr) {
       painter_->setPen(kInk);
       paragraph.Draw(*painter_, i, at);
@@ -292,7 +294,8 @@ void PageSetter::Texts(const std::vector<TextSection>& sections) {
 void PageSetter::Note(const std::u16string& note) {
   if (note.empty()) return;
   Rule();
-  const QStringList paragraphs = Q(note).split(QLatin1Char('\n'));
+  QString text = Q(note);
+  const QStringList paragraphs = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
   for (qsizetype i = 0; i < paragraphs.size(); ++i) {
     Row(i == 0 ? kNoteCaption : std::u16string_view{}, paragraphs[i], fonts_.body, Mm(12));
   }
