@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "calendar/convert_to_lunar.h"
+#include "casting/cast_methods.h"
 #include "classic_text/classic_text.h"
 #include "common/conversions.h"
+#include "moment/time_text.h"
 #include "printed_reading/printed_reading_texts.h"
 #include "reading/reading_texts.h"
 #include "report/report_lines.h"
@@ -27,7 +29,7 @@ std::optional<int> WholeNumber(std::u16string_view text, Separators separators, 
 
 // The moment of the date and time fields, to the second (the minute and
 // second of Text18, "7:9"); none when a field does not read as one.
-std::optional<std::chrono::local_seconds> MomentOf(const Worksheet& sheet) {
+std::optional<WallTime> MomentOf(const Worksheet& sheet) {
   using namespace std::chrono;
   const Separators separators = sheet.NumberSeparators();
   const std::u16string minute_second = sheet.Text(Field::Text18);
@@ -49,34 +51,26 @@ std::optional<std::chrono::local_seconds> MomentOf(const Worksheet& sheet) {
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-// Two digits at least: 07.
-std::u16string TwoDigits(long long value) { return (value < 10 ? u"0" : u"") + NumberToText(value); }
-
 // "2023-04-05 23:07:09", or the fields as the report writes them when they are no moment.
-std::u16string GregorianText(const Worksheet& sheet, std::optional<std::chrono::local_seconds> moment) {
-  using namespace std::chrono;
+std::u16string GregorianText(const Worksheet& sheet, std::optional<WallTime> moment) {
   if (!moment) {
     return sheet.Text(Field::Text13) + u'/' + sheet.Text(Field::Text14) + u'/' + sheet.Text(Field::Text15) + u'/' +
            sheet.Text(Field::Text16) + u':' + sheet.Text(Field::Text18);
   }
-  const local_days day = floor<days>(*moment);
-  const year_month_day date{day};
-  const hh_mm_ss time{*moment - day};
-  return NumberToText(static_cast<int>(date.year())) + u'-' + TwoDigits(unsigned{date.month()}) + u'-' +
-         TwoDigits(unsigned{date.day()}) + u' ' + TwoDigits(time.hours().count()) + u':' +
-         TwoDigits(time.minutes().count()) + u':' + TwoDigits(time.seconds().count());
+  return Ascii(DateTimeText(*moment));
 }
 
-// "清明 2023-04-05 09:13"
+// "清明 2023-04-05 09:13", to the nearest minute as the companion window shows it.
 std::u16string TermText(const SolarTerm& term) {
   std::u16string instant = Ascii(InstantText(term.instant).substr(0, 16));
   instant[10] = u' ';
   return std::u16string(term.Name()) + u' ' + instant;
 }
 
-std::u16string SolarTermsText(std::optional<std::chrono::local_seconds> moment) {
+// The terms around the moment, compared to the second.
+std::u16string SolarTermsText(std::optional<WallTime> moment) {
   if (!moment) return std::u16string(kNoMoment);
-  const std::optional<TermsAround> around = SolarTermsAround(std::chrono::floor<std::chrono::minutes>(*moment));
+  const std::optional<TermsAround> around = SolarTermsAround(*moment);
   if (!around) return std::u16string(kOutsideSolarTermYears);
   return std::u16string(kPreviousTerm) + u' ' + TermText(around->previous) + std::u16string(kWideBlank) +
          std::u16string(kNextTerm) + u' ' + TermText(around->next) + std::u16string(kChinaTime);
@@ -92,13 +86,16 @@ std::u16string PillarsText(const Worksheet& sheet) {
   return text;
 }
 
-// "時間取卦　下卦數 22　上卦數 21"; empty before either cast.
+// "時間取卦　下卦數 22　上卦數 21", with a cast by method's inputs after its
+// name: "字占 西林寺 (6 8 9)　下卦數 …"; empty before the first cast.
 std::u16string CastText(const Worksheet& sheet) {
   const Variables& vars = sheet.Vars();
-  if (vars.NumberCastFlag != 1 && vars.TimeCastFlag != 1) return {};
-  return std::u16string(vars.NumberCastFlag == 1 ? kNumberCast : kTimeCast) + std::u16string(kWideBlank) +
-         std::u16string(kLowerNumber) + u' ' + sheet.Text(Combo1(0)) + std::u16string(kWideBlank) +
-         std::u16string(kUpperNumber) + u' ' + sheet.Text(Combo1(1));
+  const std::optional<CastMethod> method = LastCastMethod(vars);
+  if (!method) return {};
+  std::u16string text(InfoOf(*method).name);
+  if (*method != CastMethod::Numbers && *method != CastMethod::Time) text += u' ' + MethodInputsOf(vars);
+  return text + std::u16string(kWideBlank) + std::u16string(kLowerNumber) + u' ' + sheet.Text(Combo1(0)) +
+         std::u16string(kWideBlank) + std::u16string(kUpperNumber) + u' ' + sheet.Text(Combo1(1));
 }
 
 PrintedHexagram HexagramOf(std::u16string_view title, const ReadingHexagram& hexagram) {
@@ -161,7 +158,7 @@ std::u16string LunarDateText(std::u16string_view year, std::u16string_view month
 PrintedReading PrintedReadingOf(const Worksheet& sheet, const Reading& reading) {
   PrintedReading page;
   page.question = sheet.Question();
-  const std::optional<std::chrono::local_seconds> moment = MomentOf(sheet);
+  const std::optional<WallTime> moment = MomentOf(sheet);
   page.moment = {
       {kGregorianCaption, GregorianText(sheet, moment)},
       {kLunarCaption, LunarDateText(sheet.Text(Field::Text10), sheet.Text(Field::Text11), sheet.Text(Field::Text12))},

@@ -106,13 +106,6 @@ bool IsWritten(const ReportRow& row, const Variables& vars) {
   return false;
 }
 
-// The inputs of the last cast by method; a text's counts follow it in brackets.
-std::u16string MethodInputsOf(const Variables& vars) {
-  std::u16string inputs = vars.CastInputs;
-  if (!vars.CastCounts.empty()) inputs.append(u" (").append(vars.CastCounts).append(u")");
-  return inputs;
-}
-
 std::u16string TextOf(RowText text, const Worksheet& sheet) {
   switch (text) {
     case None: break;
@@ -136,6 +129,12 @@ std::u16string LineOf(const ReportRow& row, const Worksheet& sheet) {
 }
 
 }  // namespace
+
+std::u16string MethodInputsOf(const Variables& vars) {
+  std::u16string inputs = vars.CastInputs;
+  if (!vars.CastCounts.empty()) inputs.append(u" (").append(vars.CastCounts).append(u")");
+  return inputs;
+}
 
 std::vector<std::u16string> ReportLines(const Worksheet& sheet) {
   std::vector<std::u16string> lines;

@@ -38,6 +38,10 @@ static_assert(kDashLine.size() == 28 && kDashLine.find_first_not_of(u'-') == std
 // stand, blanks included.
 std::vector<std::u16string> ReportLines(const Worksheet& sheet);
 
+// The inputs of the last cast by method as its row writes them, a text's
+// counts after it in brackets: "3 5 8", "西林寺 (6 8 9)".
+std::u16string MethodInputsOf(const Variables& vars);
+
 // The fields whose texts ReportLines copies, in the order it writes them:
 // Combo1(0) and Combo1(1) only after a cast. A cast by method's inputs are
 // no field's.

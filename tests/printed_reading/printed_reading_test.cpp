@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "casting/method_cast.h"
 #include "classic_text/classic_text.h"
 #include "cli/headless_reading.h"
 #include "printed_reading/printed_reading_texts.h"
@@ -89,6 +90,32 @@ TEST(PrintedReading, NamesTheNumberCastWithItsNumbersAsTyped) {
   EXPECT_EQ(Utf8(TextOf(page, kCastCaption)), "心易加時辰　下卦數 5　上卦數 3");
   EXPECT_EQ(Utf8(TextOf(page, kGregorianCaption)), "2024-03-05 14:07:00");
   EXPECT_EQ(Utf8(TextOf(page, kLunarCaption)), "2024年正月廿五");
+}
+
+// A cast by method names it and what it was cast from, then the numbers its
+// rule gave: three numbers give the first as the upper number and the second
+// as the lower; 西林寺 counts 西 for the upper trigram and 林寺, 8 + 6
+// strokes, for the lower.
+TEST(PrintedReading, NamesACastByMethodWithItsInputs) {
+  const struct {
+    MethodInputs inputs;
+    const char* cast;
+  } cases[] = {
+      {ThreeNumbersInput{u"3", u"5", u"8"}, "三數 3 5 8　下卦數 5　上卦數 3"},
+      {TextInput{u"西林寺"}, "字占 西林寺 (6 8 6)　下卦數 14　上卦數 6"},
+  };
+  for (const auto& method : cases) {
+    SCOPED_TRACE(method.cast);
+    HeadlessReading reading = ReadingAt(2024y / March / 5, 14, 7, 0);
+    CastByMethod(reading.sheet, method.inputs);
+    ASSERT_TRUE(reading.sheet.Messages().empty()) << Utf8(reading.sheet.Messages().front());
+    const Variables& vars = reading.sheet.Vars();
+    const std::optional<CastInput> cast =
+        CastInputFromLineCode(vars.PrimaryLineCode, *LineNumberOf(vars.MovingLineNo), std::nullopt);
+    ASSERT_TRUE(cast.has_value());
+    const PrintedReading page = PrintedReadingOf(reading.sheet, ReadingOf(*cast));
+    EXPECT_EQ(Utf8(TextOf(page, kCastCaption)), method.cast);
+  }
 }
 
 // What the worksheet shows after the cast is printed, even when it no longer
