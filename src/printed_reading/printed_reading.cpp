@@ -101,7 +101,7 @@ std::u16string CastText(const Worksheet& sheet) {
 PrintedHexagram HexagramOf(std::u16string_view title, const ReadingHexagram& hexagram) {
   return {title,
           std::u16string(hexagram.name),
-          u"第" + NumberToText(hexagram.king_wen) + u"卦",
+          std::u16string(u"第").append(NumberToText(hexagram.king_wen)).append(u"卦"),
           hexagram.lines,
           0,
           TrigramAndElement(ElementTrigramOf(hexagram.upper)),

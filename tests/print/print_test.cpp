@@ -73,7 +73,7 @@ std::u16string NoteOf(int lines) {
   std::u16string note;
   for (int i = 1; i <= lines; ++i) {
     if (i > 1) note += u'\n';
-    note += u"第" + NumberToText(i) + u"段：三月後轉職，新工作順利，與所占相合。";
+    note.append(u"第").append(NumberToText(i)).append(u"段：三月後轉職，新工作順利，與所占相合。");
   }
   return note;
 }
@@ -165,7 +165,7 @@ TEST(PdfPage, ANoteRunsOnToASecondPageAndNoFurther) {
     const std::string second_page = PdfText(pdf, 2, 2);
     EXPECT_NE(first_page.find(kMovingLineText), std::string::npos);
     EXPECT_NE((first_page + second_page).find("應驗第1段"), std::string::npos);
-    const std::string last = Utf8(u"第" + NumberToText(note.paragraphs) + u"段");
+    const std::string last = "第" + std::to_string(note.paragraphs) + "段";
     EXPECT_EQ(second_page.find(last) != std::string::npos, note.whole) << second_page;
     EXPECT_EQ(second_page.find(Utf8(kElided)) != std::string::npos, !note.whole) << second_page;
   }
@@ -174,7 +174,7 @@ TEST(PdfPage, ANoteRunsOnToASecondPageAndNoFurther) {
 TEST(PdfPage, AQuestionLongerThanThreeLinesEndsInAnEllipsis) {
   const TempFolder folder;
   std::u16string question;
-  for (int i = 0; i < 40; ++i) question += u"問" + NumberToText(i) + u"年的事業";
+  for (int i = 0; i < 40; ++i) question.append(u"問").append(NumberToText(i)).append(u"年的事業");
   const std::filesystem::path pdf = WrittenPdf(PageOf2023(question), folder);
   const std::string text = PdfText(pdf);
   EXPECT_EQ(PdfPages(pdf), 1);

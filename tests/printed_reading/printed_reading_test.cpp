@@ -28,7 +28,7 @@ std::u16string TextOf(const PrintedReading& page, std::u16string_view caption) {
   for (const TitledText& row : page.moment) {
     if (row.title == caption) return row.text;
   }
-  return u"<no row " + std::u16string(caption) + u">";
+  return std::u16string(u"<no row ").append(caption).append(u">");
 }
 
 // 2023-04-05 23:07:09 falls in the leap second month, after 清明 that morning,
@@ -159,9 +159,9 @@ TEST(PrintedReading, CarriesTheClassicsTextsOfEveryCast) {
         const TextSection& moving = page.texts[1];
         const TextSection& changed = page.texts[2];
         const TextSection& mutual = page.texts[3];
-        EXPECT_EQ(primary.heading, u"本卦　" + std::u16string(reading.primary.name));
-        EXPECT_EQ(changed.heading, u"變卦　" + std::u16string(reading.changed.name));
-        EXPECT_EQ(mutual.heading, u"互卦　" + std::u16string(reading.mutual.name));
+        EXPECT_EQ(primary.heading, std::u16string(u"本卦　").append(reading.primary.name));
+        EXPECT_EQ(changed.heading, std::u16string(u"變卦　").append(reading.changed.name));
+        EXPECT_EQ(mutual.heading, std::u16string(u"互卦　").append(reading.mutual.name));
         EXPECT_TRUE(moving.set_apart && !primary.set_apart && !changed.set_apart && !mutual.set_apart);
 
         // The label names the moving line by its place and its kind: 九 yang, 六 yin.
@@ -171,7 +171,7 @@ TEST(PrintedReading, CarriesTheClassicsTextsOfEveryCast) {
         const std::u16string expected_label =
             line == 1 || line == 6 ? std::u16string{place, kind} : std::u16string{kind, place};
         EXPECT_EQ(label, expected_label);
-        EXPECT_EQ(page.moving_line.substr(page.moving_line.size() - 4), u"（" + label + u"）");
+        EXPECT_EQ(page.moving_line.substr(page.moving_line.size() - 4), std::u16string(u"（").append(label).append(u"）"));
 
         const HexagramText& primary_text = HexagramTextOf(reading.primary.king_wen);
         const LineOfText& line_text = primary_text.lines[static_cast<std::size_t>(line - 1)];
