@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "casting/casting_machinery.h"
 #include "casting/method_cast.h"
 #include "classic_text/classic_text.h"
 #include "cli/headless_reading.h"
@@ -109,9 +110,12 @@ TEST(PrintedReading, NamesACastByMethodWithItsInputs) {
     HeadlessReading reading = ReadingAt(2024y / March / 5, 14, 7, 0);
     CastByMethod(reading.sheet, method.inputs);
     ASSERT_TRUE(reading.sheet.Messages().empty()) << Utf8(reading.sheet.Messages().front());
+    // MovingLineNo is the number before it is counted down to a line.
     const Variables& vars = reading.sheet.Vars();
+    const std::optional<int> line = MovingLineOf(vars.MovingLineNo);
+    ASSERT_TRUE(line.has_value());
     const std::optional<CastInput> cast =
-        CastInputFromLineCode(vars.PrimaryLineCode, *LineNumberOf(vars.MovingLineNo), std::nullopt);
+        CastInputFromLineCode(vars.PrimaryLineCode, *LineNumberOf(*line), std::nullopt);
     ASSERT_TRUE(cast.has_value());
     const PrintedReading page = PrintedReadingOf(reading.sheet, ReadingOf(*cast));
     EXPECT_EQ(Utf8(TextOf(page, kCastCaption)), method.cast);
