@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "journal/journal.h"
-#include "journal/journal_impl.h"
+#include "journal/internal/failures.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "journal/private_file.h"
+#include "journal/internal/private_file.h"
 
 #include <cerrno>
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// Inside the journal library: the search index, reading_grams. Every
+// character of a reading's question and note and every pair of neighbours is
+// a term, filed under the reading's place in the list (sort_key), so that the
+// index itself yields the newest first.
+
+#include <SQLiteCpp/Statement.h>
+
+#include <string>
+#include <string_view>
+
+namespace qelvora {
+
+// What reading_grams holds for a reading: each character of its question and
+// of its note and each pair of neighbours, letters A to Z lowered, as
+// GramToken words separated by blanks. The index has no copy of it, so
+// taking a reading out needs this same text again: it must stay a function of
+// question and note alone, and a change of it needs a migration.
+std::string SearchGrams(std::string_view question, std::string_view note);
+
+// Letters A to Z lowered, every other byte as it is.
+std::string AsciiLowered(std::string text);
+
+// The readings that match a search, through a statement prepared for its text.
+struct SearchQuery {
+  // The search for `text`, blanks around it dropped.
+  static SearchQuery For(std::u16string_view text);
+
+  std::string found = " FROM reading";  // the rows: " FROM ... WHERE ...", with parameters ?1 and ?2
+  std::string newest_first = " ORDER BY sort_key DESC";
+  std::string match;     // the FTS5 query, ?1; empty when every reading is found
+  bool verify = false;   // whether the terms only narrow the rows down and ?2 decides
+  std::string lowered;   // the text itself, ?2
+  void Bind(SQLite::Statement& statement) const;
+};
+
+}  // namespace qelvora
