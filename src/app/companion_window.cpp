@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -26,6 +25,7 @@
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
+#include "worksheet/reading_moment.h"
 
 namespace qelvora {
 namespace {
@@ -85,31 +85,6 @@ QString Sentences(std::initializer_list<std::u16string_view> sentences) {
     if (!sentence.empty()) lines.append(Q(sentence));
   }
   return lines.join(QLatin1Char('\n'));
-}
-
-// The whole number a field holds, from lowest to highest; none otherwise.
-std::optional<int> WholeNumber(std::u16string_view text, Separators separators, int lowest, int highest) {
-  const Result<double> number = TextToDouble(text, separators);
-  if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest) return std::nullopt;
-  return static_cast<int>(*number);
-}
-
-// The moment of the reading, as the worksheet's date and time fields give it
-// (the minute before the ":" of Text18), taken as China's civil time; none
-// when a field does not read as a date or a time.
-std::optional<ChinaTime> MomentOf(const Worksheet& sheet) {
-  using namespace std::chrono;
-  const Separators separators = sheet.NumberSeparators();
-  const std::u16string minute_second = sheet.Text(Field::Text18);
-  const auto year_no = WholeNumber(sheet.Text(Field::Text13), separators, -32767, 32767);
-  const auto month_no = WholeNumber(sheet.Text(Field::Text14), separators, 1, 12);
-  const auto day_no = WholeNumber(sheet.Text(Field::Text15), separators, 1, 31);
-  const auto hour = WholeNumber(sheet.Text(Field::Text16), separators, 0, 23);
-  const auto minute = WholeNumber(std::u16string_view(minute_second).substr(0, minute_second.find(u':')), separators, 0, 59);
-  if (!year_no || !month_no || !day_no || !hour || !minute) return std::nullopt;
-  const year_month_day date{year{*year_no}, month{static_cast<unsigned>(*month_no)}, day{static_cast<unsigned>(*day_no)}};
-  if (!date.ok()) return std::nullopt;
-  return local_days{date} + hours{*hour} + minutes{*minute};
 }
 
 // "2024-02-04 16:27"
@@ -365,7 +340,10 @@ void CompanionWindow::ShowReading(const Reading& reading) {
 }
 
 void CompanionWindow::ShowSolarTerms() {
-  const std::optional<ChinaTime> moment = MomentOf(sheet_);
+  // The solar terms are looked up to the minute of the reading.
+  const std::optional<ReadingMoment> civil = MomentOf(sheet_);
+  const std::optional<ChinaTime> moment =
+      civil ? std::optional<ChinaTime>(std::chrono::floor<std::chrono::minutes>(*civil)) : std::nullopt;
   const std::optional<TermsAround> around = moment ? SolarTermsAround(*moment) : std::nullopt;
   if (!around) {
     no_solar_terms_->setText(Q(moment ? kOutsideSolarTermYears : kNoMoment));

@@ -13,6 +13,7 @@
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
+#include "worksheet/reading_moment.h"
 
 namespace qelvora {
 namespace {
@@ -125,12 +126,6 @@ void WriteTerm(JsonOut& json, const SolarTerm& term) {
   json.EndObject();
 }
 
-// The moment 取得系統時間 wrote, as China's civil time to the minute.
-ChinaTime MomentOf(const Worksheet& sheet) {
-  const ClockReading clock = sheet.Now();
-  return std::chrono::local_days{clock.date} + std::chrono::hours{clock.hour} + std::chrono::minutes{clock.minute};
-}
-
 void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
   json.StartObject();
 
@@ -217,9 +212,11 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.Plain(relation_words[At(reading.relations.changed)]);
   json.EndObject();
 
-  // The solar terms and the pillars they give reach only over 1900 to 2100.
-  const ChinaTime moment = MomentOf(sheet);
-  if (const std::optional<TermsAround> terms = SolarTermsAround(moment)) {
+  // The solar terms and the pillars they give reach only over 1900 to 2100,
+  // looked up to the minute of the reading.
+  const std::optional<ReadingMoment> civil = MomentOf(sheet);
+  const ChinaTime moment = std::chrono::floor<std::chrono::minutes>(civil.value_or(ReadingMoment{}));
+  if (const std::optional<TermsAround> terms = civil ? SolarTermsAround(moment) : std::nullopt) {
     const SolarPillarSet solar_pillars = SolarPillars(moment, *terms);
     json.Key(u8"solar_terms");
     json.StartObject();

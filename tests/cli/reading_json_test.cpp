@@ -26,8 +26,10 @@ TEST(ReadingJson, WrittenOverAnotherReadingIsAsIfWrittenAfresh) {
   const HeadlessReading by_numbers =
       ReadingAt(1950y / October / 1, 23, std::array{std::u16string(u"8"), std::u16string(u"3")});
 
-  HeadlessReading outside = by_time;  // the same fields, at a moment that has no solar terms
-  outside.sheet.SetClock({1899y / December / 31, 14, 7, 9});
+  HeadlessReading outside = by_time;  // the same cast, dated on a day that has no solar terms
+  outside.sheet.SetText(Field::Text13, u"1899");
+  outside.sheet.SetText(Field::Text14, u"12");
+  outside.sheet.SetText(Field::Text15, u"31");
   HeadlessReading month_unknown = by_numbers;
   month_unknown.reading = ReadingOf(CastInput{month_unknown.reading.primary.upper, month_unknown.reading.primary.lower,
                                               month_unknown.reading.moving_line, std::nullopt});
