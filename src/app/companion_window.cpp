@@ -34,6 +34,7 @@ constexpr std::u16string_view kCaption = u"卦象";
 constexpr std::u16string_view kQuestionCaption = u"所問之事";
 constexpr std::u16string_view kCopyCaption = u"複製";
 constexpr std::u16string_view kRecordCaption = u"記入占例";
+constexpr std::u16string_view kRecordedCaption = u"已記入";
 constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";  // then the reading's id
 constexpr std::u16string_view kJournalCaption = u"占例簿";
 constexpr std::u16string_view kOutOfDate = u"輸入已更改，請重新計算";
@@ -257,7 +258,11 @@ QWidget* CompanionWindow::BuildButtons() {
   row->addWidget(record_);
   row->addWidget(journal);
   connect(copy_, &QPushButton::clicked, this, &CompanionWindow::CopyReading);
-  connect(record_, &QPushButton::clicked, this, &CompanionWindow::recordRequested);
+  connect(record_, &QPushButton::clicked, this, [this] {
+    // Once recorded the button turns 已記入 and is disabled; a second click
+    // of a double click, queued behind the recording, finds it so.
+    if (record_->isEnabled()) emit recordRequested();
+  });
   connect(journal, &QPushButton::clicked, this, &CompanionWindow::journalRequested);
   return buttons;
 }
@@ -277,7 +282,9 @@ void CompanionWindow::Refresh() {
     pages_->setCurrentWidget(nothing_);
   }
   copy_->setEnabled(reading_.has_value());
-  record_->setEnabled(reading_.has_value());  // a journal keeps readings, not empty worksheets
+  // A journal keeps readings, not empty worksheets, and each reading once.
+  record_->setText(Q(kRecordCaption));
+  record_->setEnabled(reading_.has_value());
   recorded_->clear();
   ApplyToolTips();
 }
@@ -428,6 +435,10 @@ void CompanionWindow::ShowBeside(const QWidget& worksheet) {
   activateWindow();
 }
 
-void CompanionWindow::ShowRecorded(std::int64_t id) { recorded_->setText(Q(kRecorded) + QString::number(id)); }
+void CompanionWindow::ShowRecorded(std::int64_t id) {
+  recorded_->setText(Q(kRecorded) + QString::number(id));
+  record_->setText(Q(kRecordedCaption));
+  record_->setEnabled(false);
+}
 
 }  // namespace qelvora

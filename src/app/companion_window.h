@@ -49,7 +49,7 @@ class CompanionWindow : public QWidget {
   bool IsOutOfDate() const { return out_of_date_; }
 
   // Says that the reading shown was recorded in the journal as reading `id`,
-  // until the next cast.
+  // and 記入占例 says 已記入 and records nothing more, until the next cast.
   void ShowRecorded(std::int64_t id);
 
   // Shows the window, the first time beside worksheet, and brings it to the front.

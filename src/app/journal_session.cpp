@@ -3,6 +3,14 @@
 #include "app/qt_text.h"
 
 namespace qelvora {
+namespace {
+
+// Whether the session can move on from a failure of the open journal.
+bool MovesOn(const JournalFailure& failure) {
+  return failure.kind == JournalError::Damaged || OffersReopening(failure.kind);
+}
+
+}  // namespace
 
 JournalSession::JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file, Clock clock)
     : QObject(parent),
@@ -29,35 +37,41 @@ Journal* JournalSession::Ensure() {
   return journal_.get();
 }
 
-bool JournalSession::MoveBesideDamaged(const JournalFailure& failure) {
-  auto beside = OfferJournalBeside(journal_->Path(), failure, ask_, tell_);
-  if (!beside) return false;
+bool JournalSession::MoveOn(const JournalFailure& failure) {
+  std::optional<Journal> next = failure.kind == JournalError::Damaged
+                                    ? OfferJournalBeside(journal_->Path(), failure, ask_, tell_)
+                                    : OfferReopening(*journal_, failure, ask_, tell_);
+  if (!next) return false;
   const bool was_shown = window_ && window_->isVisible();
+  // The old journal closes before the new one is used: its last checkpoint,
+  // into the file it had, is done before anything opens the path again.
+  std::shared_ptr<Journal> old(journal_.release());
   if (window_) {
     // The window may be inside one of its own slots: it goes once that has
-    // returned, and the damaged journal it works on goes with it.
-    std::shared_ptr<Journal> damaged(journal_.release());
-    connect(window_, &QObject::destroyed, [damaged] {});
+    // returned, and the old journal it works on goes with it.
+    connect(window_, &QObject::destroyed, [old] {});
     window_->hide();
     window_->deleteLater();
     window_ = nullptr;
   }
-  file_ = beside->Path();
-  journal_ = std::make_unique<Journal>(std::move(*beside));
+  old.reset();
+  file_ = next->Path();
+  journal_ = std::make_unique<Journal>(std::move(*next));
   if (was_shown) ShowWindow();
   return true;
 }
 
-std::optional<std::int64_t> JournalSession::RecordCurrent(const QString& question) {
+std::optional<std::int64_t> JournalSession::RecordCurrent() {
   Journal* journal = Ensure();
   if (journal == nullptr) return std::nullopt;
-  const RecordingMoment moment = MomentOf(clock_());
-  auto recorded = RecordCurrentReading(*journal, sheet_, question.toStdU16String(), moment);
-  if (!recorded && recorded.error().kind == JournalError::Damaged && MoveBesideDamaged(recorded.error())) {
-    recorded = RecordCurrentReading(*journal_, sheet_, question.toStdU16String(), moment);
+  const RecordingInstant instant = RecordingInstantOf(clock_());
+  auto recorded = RecordReading(*journal, sheet_, instant);
+  if (!recorded && MovesOn(recorded.error())) {
+    if (!MoveOn(recorded.error())) return std::nullopt;  // the user was told why
+    recorded = RecordReading(*journal_, sheet_, instant);
   }
   if (!recorded) {
-    if (recorded.error().kind != JournalError::Damaged) tell_(Q(recorded.error().message));
+    tell_(Q(recorded.error().message));
     return std::nullopt;
   }
   if (window_) window_->Refresh();
@@ -69,12 +83,16 @@ JournalWindow* JournalSession::ShowWindow() {
   if (journal == nullptr) return nullptr;
   if (!window_) {
     window_ = new JournalWindow(*journal, sheet_, window_dialogs_ ? window_dialogs_() : nullptr, nullptr);
-    connect(window_, &JournalWindow::damaged, this, &JournalSession::MoveBesideDamaged);
+    connect(window_, &JournalWindow::fileLost, this, &JournalSession::MoveOn);
   }
   window_->show();
   window_->raise();
   window_->activateWindow();
   return window_;
+}
+
+void JournalSession::CloseWindow() {
+  if (window_) window_->close();
 }
 
 }  // namespace qelvora

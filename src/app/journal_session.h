@@ -3,12 +3,15 @@
 // The journal as the companion window reaches it: 記入占例 and 占例簿 each
 // become one call, and the journal is opened at the first of them.
 //
-//   recordRequested() -> session.RecordCurrent(question line's text)
+//   recordRequested() -> session.RecordCurrent() -> RecordReading
 //   journalRequested() -> session.ShowWindow()
 //
 // A file at the journal's path that is no journal or is damaged is kept; the
 // user is told and may start a new journal beside it (OpenJournalForWindow),
-// also when the damage shows only after the journal was opened.
+// also when the damage shows only after the journal was opened. A journal
+// deleted, moved or replaced while open is refused before any write, and the
+// user may have it back at its path or open the path again (OfferReopening).
+// Either way the session, and its window, move on to the journal then open.
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/journal_recording.h"
+#include "app/journal_opening.h"
 #include "app/journal_window.h"
 
 namespace qelvora {
@@ -36,11 +39,13 @@ class JournalSession : public QObject {
   JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file = {}, Clock clock = {});
   ~JournalSession() override;
 
-  // Records the reading the worksheet shows with `question`, and gives its id;
-  // none, after telling the user why, when it could not be recorded.
-  std::optional<std::int64_t> RecordCurrent(const QString& question);
+  // Records the reading the worksheet shows with its question, and gives its
+  // id; none, after telling the user why, when it could not be recorded.
+  std::optional<std::int64_t> RecordCurrent();
   // Shows the journal window, raised if it is open; none when no journal could be opened.
   JournalWindow* ShowWindow();
+  // Closes the journal window, if it is open.
+  void CloseWindow();
 
   // Asks and tells through these instead of message boxes, and gives the
   // journal window the dialogs `window_dialogs` makes.
@@ -55,9 +60,10 @@ class JournalSession : public QObject {
 
  private:
   Journal* Ensure();
-  // After `failure` showed the open journal damaged: offers a new one beside
-  // it and moves over to it, window and all; true when it did.
-  bool MoveBesideDamaged(const JournalFailure& failure);
+  // After `failure` showed the open journal damaged or no longer at its path:
+  // tells the user, offers the way on and moves over to it, window and all;
+  // true when it did.
+  bool MoveOn(const JournalFailure& failure);
 
   Worksheet& sheet_;
   QWidget* parent_;

@@ -16,9 +16,10 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
-#include "app/journal_recording.h"
+#include "app/journal_opening.h"
+#include "journal/journal_messages.h"
+#include "journal/recording.h"
 #include "app/qt_text.h"
 #include "common/utf8.h"
 
@@ -26,9 +27,11 @@ namespace qelvora {
 namespace {
 
 constexpr std::u16string_view kWindowTitle = u"占例簿";
-constexpr std::u16string_view kDateHeader = u"日期";
+constexpr std::u16string_view kMomentHeader = u"占時";
+constexpr std::u16string_view kLunarHeader = u"陰曆";
 constexpr std::u16string_view kQuestionHeader = u"所問之事";
 constexpr std::u16string_view kHexagramsHeader = u"本卦 → 變卦";
+constexpr std::u16string_view kRecordedHeader = u"記入時間";
 constexpr std::u16string_view kSearchPrompt = u"搜尋所問之事與應驗";
 constexpr std::u16string_view kCountOpen = u"共 ";
 constexpr std::u16string_view kCountClose = u" 則";
@@ -39,16 +42,8 @@ constexpr std::u16string_view kDelete = u"刪除";
 constexpr std::u16string_view kExportAll = u"匯出全部…";
 constexpr std::u16string_view kExportFound = u"匯出搜尋結果…";
 constexpr std::u16string_view kImport = u"匯入…";
-constexpr std::u16string_view kDeleteQuestion = u"確定刪除此占例？\n";  // then its date and question
-constexpr std::u16string_view kExportedOpen = u"已匯出 ";
-constexpr std::u16string_view kExportedClose = u" 則占例。";
-constexpr std::u16string_view kImportedOpen = u"已匯入 ";
-constexpr std::u16string_view kImportedPresent = u" 則占例，已有而略過 ";
-constexpr std::u16string_view kImportedClose = u" 則。";
+constexpr std::u16string_view kDeleteQuestion = u"確定刪除此占例？\n";  // then its moment and question
 constexpr std::u16string_view kImportNotOpened = u"匯入失敗：無法開啟檔案。";
-constexpr std::u16string_view kQuestionLabel = u"所問之事：";
-constexpr std::u16string_view kRecordedLabel = u"記入時間：";
-constexpr std::u16string_view kNoteLabel = u"應驗：";
 constexpr std::u16string_view kCommandFailed = u"Command Failed";
 constexpr int kCountPause = 150;  // milliseconds
 constexpr std::u16string_view kCsvFilter = u"CSV (*.csv)";
@@ -56,30 +51,9 @@ constexpr std::u16string_view kJsonLinesFilter = u"JSON Lines (*.jsonl)";
 
 QString Number(std::int64_t n) { return QString::number(n); }
 
-// The whole reading as the reading pane shows it: the question, the moment,
-// every field by its role, the reading's text and the note.
-QString ReadingText(const RecordedReading& recorded) {
-  QStringList lines;
-  lines << Q(kQuestionLabel) + Q(recorded.row.question);
-  lines << Q(kRecordedLabel) + Q(recorded.row.recorded_local);
-  lines << Q(recorded.row.summary);
-  lines << QString();
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    lines << Q(kFieldTable[i].role) + QStringLiteral("（") + Q(kFieldTable[i].name) + QStringLiteral("）：") +
-                 Q(recorded.fields[i]);
-  }
-  const auto analysis = nlohmann::json::parse(recorded.analysis_json, nullptr, false);
-  if (analysis.is_object()) {
-    if (auto text = analysis.find("text"); text != analysis.end() && text->is_array()) {
-      lines << QString();
-      for (const auto& line : *text) {
-        if (line.is_string()) lines << QString::fromStdString(line.get<std::string>());
-      }
-    }
-  }
-  lines << QString();
-  lines << Q(kNoteLabel) + Q(recorded.row.note);
-  return lines.join(QLatin1Char('\n'));
+// Whether a failure shows the journal's file damaged or no longer at its path.
+bool LosesTheFile(const JournalFailure& failure) {
+  return failure.kind == JournalError::Damaged || OffersReopening(failure.kind);
 }
 
 class BoxDialogs : public JournalDialogs {
@@ -111,8 +85,8 @@ std::unique_ptr<JournalDialogs> WindowDialogs(QWidget* parent) { return std::mak
 
 JournalModel::JournalModel(Journal& journal, QObject* parent) : QAbstractTableModel(parent), journal_(journal) {}
 
-std::vector<ReadingSummary> JournalModel::FetchPage(std::int64_t offset) {
-  auto page = journal_.Search(search_.toStdU16String(), {offset, kPageSize});
+std::vector<ReadingSummary> JournalModel::FetchPage(Page next) {
+  auto page = journal_.Search(search_.toStdU16String(), next);
   if (!page) {
     complete_ = true;
     emit failed(page.error());
@@ -131,7 +105,7 @@ void JournalModel::SetSearch(const QString& text) {
 void JournalModel::Reload() {
   beginResetModel();
   complete_ = false;
-  rows_ = FetchPage(0);
+  rows_ = FetchPage({std::nullopt, kPageSize});
   endResetModel();
 }
 
@@ -150,9 +124,11 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
   const ReadingSummary* row = RowAt(index.row());
   if (row == nullptr || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   switch (index.column()) {
-    case Date: return Q(row->recorded_local);
+    case Moment: return Q(row->moment);
+    case Lunar: return Q(row->lunar);
     case Question: return Q(row->question);
     case Hexagrams: return Q(row->summary);
+    case Recorded: return Q(row->recorded_local);
     default: return {};
   }
 }
@@ -160,9 +136,11 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case Date: return Q(kDateHeader);
+    case Moment: return Q(kMomentHeader);
+    case Lunar: return Q(kLunarHeader);
     case Question: return Q(kQuestionHeader);
     case Hexagrams: return Q(kHexagramsHeader);
+    case Recorded: return Q(kRecordedHeader);
     default: return {};
   }
 }
@@ -171,7 +149,7 @@ bool JournalModel::canFetchMore(const QModelIndex& parent) const { return !paren
 
 void JournalModel::fetchMore(const QModelIndex& parent) {
   if (parent.isValid() || complete_) return;
-  std::vector<ReadingSummary> more = FetchPage(static_cast<std::int64_t>(rows_.size()));
+  std::vector<ReadingSummary> more = FetchPage(NextPage(rows_, kPageSize));
   if (more.empty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
@@ -284,20 +262,20 @@ JournalWindow::~JournalWindow() {
   disconnect(model_, nullptr, this, nullptr);
 }
 
-std::optional<std::int64_t> JournalWindow::ChosenId() const {
+const ReadingSummary* JournalWindow::Chosen() const {
   const QModelIndexList rows = list_->selectionModel()->selectedRows();
-  if (rows.isEmpty()) return std::nullopt;
-  const ReadingSummary* row = model_->RowAt(rows.front().row());
-  if (row == nullptr) return std::nullopt;
-  return row->id;
+  if (rows.isEmpty()) return nullptr;
+  return model_->RowAt(rows.front().row());
 }
 
 void JournalWindow::Fail(const JournalFailure& failure) {
-  if (failure.kind == JournalError::Damaged && isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::damaged))) {
-    emit damaged(failure);
+  if (LosesTheFile(failure) && isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::fileLost))) {
+    emit fileLost(failure);
     return;
   }
   dialogs_->Tell(Q(failure.message));
+  // A reading another program deleted since the list was read goes from it.
+  if (failure.kind == JournalError::NotFound) Refresh();
 }
 
 void JournalWindow::ShowCount() {
@@ -306,24 +284,21 @@ void JournalWindow::ShowCount() {
 }
 
 void JournalWindow::ShowChosen() {
-  const std::optional<std::int64_t> id = ChosenId();
+  const ReadingSummary* chosen = Chosen();
   for (QWidget* widget : {static_cast<QWidget*>(note_), static_cast<QWidget*>(save_note_),
                           static_cast<QWidget*>(load_), static_cast<QWidget*>(delete_)}) {
-    widget->setEnabled(id.has_value());
+    widget->setEnabled(chosen != nullptr);
   }
-  if (!id) {
-    reading_->clear();
-    note_->clear();
-    return;
-  }
-  auto recorded = journal_.Get(*id);
+  reading_->clear();
+  note_->clear();
+  if (chosen == nullptr) return;
+  const std::string uid = chosen->uid;
+  auto recorded = journal_.GetByUid(uid);
   if (!recorded) {
-    reading_->clear();
-    note_->clear();
     Fail(recorded.error());
     return;
   }
-  reading_->setPlainText(ReadingText(*recorded));
+  reading_->setPlainText(Q(ReadingDetail(*recorded)));
   note_->setPlainText(Q(recorded->row.note));
 }
 
@@ -333,9 +308,9 @@ void JournalWindow::Refresh() {
 }
 
 void JournalWindow::SaveNote() {
-  const std::optional<std::int64_t> id = ChosenId();
-  if (!id) return;
-  if (auto saved = journal_.SetNote(*id, note_->toPlainText().toStdU16String()); !saved) {
+  const ReadingSummary* chosen = Chosen();
+  if (chosen == nullptr) return;
+  if (auto saved = journal_.SetNote(std::string_view(chosen->uid), note_->toPlainText().toStdU16String()); !saved) {
     Fail(saved.error());
     return;
   }
@@ -344,9 +319,9 @@ void JournalWindow::SaveNote() {
 }
 
 void JournalWindow::LoadChosen() {
-  const std::optional<std::int64_t> id = ChosenId();
-  if (!id) return;
-  auto recorded = journal_.Get(*id);
+  const ReadingSummary* chosen = Chosen();
+  if (chosen == nullptr) return;
+  auto recorded = journal_.GetByUid(chosen->uid);
   if (!recorded) {
     Fail(recorded.error());
     return;
@@ -357,15 +332,16 @@ void JournalWindow::LoadChosen() {
     dialogs_->Tell(Q(kCommandFailed) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
     return;
   }
-  emit loaded(*id);
+  emit loaded(recorded->row.id);
 }
 
 void JournalWindow::DeleteChosen() {
-  const std::optional<std::int64_t> id = ChosenId();
-  if (!id) return;
-  const ReadingSummary* row = model_->RowAt(list_->selectionModel()->selectedRows().front().row());
-  if (!dialogs_->Confirm(Q(kDeleteQuestion) + Q(row->recorded_local) + QStringLiteral("　") + Q(row->question))) return;
-  if (auto deleted = journal_.Delete(*id); !deleted) {
+  const ReadingSummary* chosen = Chosen();
+  if (chosen == nullptr) return;
+  // The row is read again on the way: the question may refresh the list.
+  const std::string uid = chosen->uid;
+  if (!dialogs_->Confirm(Q(kDeleteQuestion) + Q(chosen->moment) + QStringLiteral("　") + Q(chosen->question))) return;
+  if (auto deleted = journal_.Delete(std::string_view(uid)); !deleted) {
     Fail(deleted.error());
     return;
   }
@@ -381,7 +357,7 @@ void JournalWindow::Export(bool only_found) {
     Fail(written.error());
     return;
   }
-  dialogs_->Tell(Q(kExportedOpen) + Number(*written) + Q(kExportedClose));
+  dialogs_->Tell(Q(ExportedText(*written)));
 }
 
 void JournalWindow::Import() {
@@ -397,8 +373,7 @@ void JournalWindow::Import() {
     Fail(imported.error());
     return;
   }
-  QString message = Q(kImportedOpen) + Number(imported->added) + Q(kImportedPresent) +
-                    Number(imported->already_present) + Q(kImportedClose);
+  QString message = Q(ImportedText(*imported));
   for (const BadLine& bad : imported->bad_lines) message += QLatin1Char('\n') + Q(bad.message);
   Refresh();
   dialogs_->Tell(message);

@@ -6,12 +6,14 @@
 // it, export, import.
 //
 //   a key in the search line -> JournalModel::SetSearch -> the first page of
-//     Journal::Search; scrolling down fetches the next page (fetchMore), so
-//     the list never holds more rows than were shown. How many there are in
-//     all is counted once the typing pauses.
-//   choosing a row -> Journal::Get -> the reading pane and the note.
+//     Journal::Search; scrolling down fetches the page after the last row
+//     (fetchMore), so the list never holds more rows than were shown. How
+//     many there are in all is counted once the typing pauses.
+//   choosing a row -> Journal::GetByUid -> the reading pane and the note.
 //   a button -> the journal (SetNote, Delete, Export, Import) or the
-//     worksheet (LoadIntoWorksheet) -> the list is read again.
+//     worksheet (LoadIntoWorksheet), each on the reading of the row chosen,
+//     by its uid -> the list is read again. A reading that another program
+//     deleted meanwhile is said to be gone, and nothing changes.
 //
 // The window shows what the journal holds and keeps no copy beyond the pages
 // it has fetched. It works on a journal it is given and does not own.
@@ -36,13 +38,14 @@ class QTimer;
 
 namespace qelvora {
 
-// The list of the journal window: date, question, 本卦 → 變卦, newest first.
+// The list of the journal window: the reading's moment, its lunar date, the
+// question, 本卦 → 變卦 and when it was recorded, newest first.
 class JournalModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   static constexpr int kPageSize = 100;
-  enum Column { Date, Question, Hexagrams, kColumnCount };
+  enum Column { Moment, Lunar, Question, Hexagrams, Recorded, kColumnCount };
 
   // Empty until the first SetSearch or Reload.
   explicit JournalModel(Journal& journal, QObject* parent = nullptr);
@@ -67,7 +70,7 @@ class JournalModel : public QAbstractTableModel {
   void failed(const qelvora::JournalFailure& failure);
 
  private:
-  std::vector<ReadingSummary> FetchPage(std::int64_t offset);
+  std::vector<ReadingSummary> FetchPage(Page page);
 
   Journal& journal_;
   QString search_;
@@ -100,8 +103,8 @@ class JournalWindow : public QWidget {
   ~JournalWindow() override;
 
   JournalModel& Model() { return *model_; }
-  // The reading chosen in the list; none when no row is chosen.
-  std::optional<std::int64_t> ChosenId() const;
+  // The reading chosen in the list, as the list shows it; none when no row is chosen.
+  const ReadingSummary* Chosen() const;
 
   // The buttons' work, also for the companion window's menu.
   void SaveNote();
@@ -115,9 +118,10 @@ class JournalWindow : public QWidget {
  signals:
   // A reading went back into the worksheet.
   void loaded(std::int64_t id);
-  // The journal turned out damaged after it was opened; the window has said
-  // nothing yet, so that its owner can offer a new journal beside it.
-  void damaged(const qelvora::JournalFailure& failure);
+  // The journal turned out damaged, deleted, moved or replaced after it was
+  // opened; the window has said nothing yet, so that its owner can tell the
+  // user and offer the way on.
+  void fileLost(const qelvora::JournalFailure& failure);
 
  protected:
   // The journal is first read when the window is first shown, so that whoever

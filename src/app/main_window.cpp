@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -266,7 +267,7 @@ void MainWindow::ShowCompanion() {
     journal_ = new JournalSession(*this, this, {}, clock_);
     connect(companion_, &CompanionWindow::recordRequested, this,
             [this] {
-              if (const auto id = journal_->RecordCurrent(QString::fromStdU16String(Question()))) {
+              if (const auto id = journal_->RecordCurrent()) {
                 companion_->ShowRecorded(*id);
               }
             });
@@ -281,10 +282,20 @@ void MainWindow::ShowJournal() {
   }
 }
 
-// A reading loaded back from the journal is current, its question with it.
-void MainWindow::ShowLoadedReading() {
+// A reading loaded back from the journal is current, its question with it,
+// and it is the journal's reading `id` already.
+void MainWindow::ShowLoadedReading(std::int64_t id) {
   ShowOutOfDate();
   companion_->Refresh();
+  if (companion_->ShownReading()) companion_->ShowRecorded(id);
+}
+
+// The worksheet is the program: closing it closes 卦象 and 占例簿 and ends it.
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (companion_ != nullptr) companion_->close();
+  if (journal_ != nullptr) journal_->CloseWindow();
+  QMainWindow::closeEvent(event);
+  QCoreApplication::quit();
 }
 
 // The companion reads the cast and, for the strengths in the month, the month

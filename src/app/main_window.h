@@ -63,6 +63,9 @@ class MainWindow : public QMainWindow, public Worksheet {
   static constexpr std::u16string_view kSaveButton = u"存檔";
   static constexpr std::u16string_view kCancelButton = u"取消";
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  signals:
   // After each command a button ran, whether it completed or stopped.
   void commandFinished(qelvora::Command command);
@@ -73,7 +76,7 @@ class MainWindow : public QMainWindow, public Worksheet {
   void ShowCompanion();
   void ShowCompanionOutOfDate();
   void ShowJournal();
-  void ShowLoadedReading();
+  void ShowLoadedReading(std::int64_t id);
   QWidget* AddControl(const ControlLayout& control, QWidget* container);
   void AddMenus();
   void ConnectCommands();

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "cli/batch.h"
 #include "cli/headless_reading.h"
 #include "cli/journal_commands.h"
+#include "cli/journal_record.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
 #include "report/report_writer.h"
@@ -35,14 +37,8 @@ struct Arguments {
   std::string report;
   std::string batch;
   std::string question;
+  bool print_id = false;
   std::string journal;
-
-  std::string search_text;
-  std::string export_format = "jsonl";
-  std::string export_search;
-  std::string import_file;
-  std::int64_t id = 0;
-  std::string note;
 };
 
 // A path from the command line, which is UTF-8 on every system.
@@ -101,6 +97,12 @@ JournalChoice ChoiceOf(const Arguments& args, const CommandLineIo& io) {
   return choice;
 }
 
+// Standard output that took nothing more: "無法寫出: " and the system's reason.
+std::u16string CannotWriteOutput() {
+  const std::error_code error(errno != 0 ? errno : EIO, std::generic_category());
+  return u"無法寫出: " + FromUtf8Lenient(error.message());
+}
+
 int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineIo& io) {
   ReadingRequest request;
   if (args.now) {
@@ -120,41 +122,42 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
   if (recording) reading->sheet.SetQuestion(FromUtf8Lenient(args.question));
 
   const bool report_to_output = args.report == kStandardStream;
+  std::optional<std::string> report;
   if (!args.report.empty()) {
-    const Result<std::string, Stop> report = EncodeReport(reading->sheet);
-    if (!report) {
-      Say(io.err, report.error().message);
+    Result<std::string, Stop> encoded = EncodeReport(reading->sheet);
+    if (!encoded) {
+      Say(io.err, encoded.error().message);
       return kExitRefused;
     }
-    if (report_to_output) {
+    report = std::move(encoded).value();
+  }
+
+  // Everything the reading writes; with --record, inside the recording, so
+  // that a journal that refuses leaves no report and output that fails
+  // leaves no recording.
+  const ReadingOutput output = [&](std::optional<std::int64_t> id) {
+    if (report && !report_to_output) {
+      if (const Outcome stop = WriteReportFile(FromUtf8Lenient(args.report), *report)) {
+        Say(io.err, stop->message);
+        return false;
+      }
+    }
+    errno = 0;
+    if (id && args.print_id) {
+      io.out << *id << '\n';
+    } else if (report_to_output) {
       io.out.write(report->data(), static_cast<std::streamsize>(report->size()));
-    } else if (const Outcome stop = WriteReportFile(FromUtf8Lenient(args.report), *report)) {
-      Say(io.err, stop->message);
-      return kExitRefused;
-    }
-  }
-
-  std::string json;
-  if (args.format == "json" || recording) json = ReadingToJson(*reading);
-  if (recording) {
-    const Result<std::int64_t, std::u16string> id =
-        RecordInJournal(ChoiceOf(args, io), *reading, FromUtf8Lenient(args.question), json);
-    if (!id) {
-      Say(io.err, id.error());
-      return kExitRefused;
-    }
-    Say(io.err, RecordedMessage(*id));
-  }
-
-  if (!report_to_output) {
-    if (args.format == "json") {
-      io.out << json << '\n';
+    } else if (args.format == "json") {
+      io.out << ReadingToJson(*reading) << '\n';
     } else {
       io.out << ReadingToText(*reading);
     }
-  }
-  io.out.flush();
-  return io.out ? kExitDone : kExitRefused;
+    io.out.flush();
+    if (!io.out) Say(io.err, CannotWriteOutput());
+    return static_cast<bool>(io.out);
+  };
+  if (recording) return RecordInJournal(ChoiceOf(args, io), reading->sheet, output, io.err);
+  return output(std::nullopt) ? kExitDone : kExitRefused;
 }
 
 int RunBatchFile(const Arguments& args, const CommandLineIo& io) {
@@ -201,6 +204,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
           ->check(kReadableFile);
   CLI::Option* record = app.add_option("--record", args.question, "record the reading in the journal with its question")
                             ->type_name("QUESTION");
+  CLI::Option* print_id =
+      app.add_flag("--print-id", args.print_id, "with --record: print the recorded reading's id alone, not the reading")
+          ->needs(record);
   app.add_option("--journal", args.journal,
                  "the journal file; else QELVORA_JOURNAL, else $XDG_DATA_HOME/qelvora/journal.sqlite3")
       ->type_name("FILE");
@@ -208,28 +214,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
   date->needs(time);
   time->needs(date);
   now->excludes(date)->excludes(time);
-  for (CLI::Option* reading_only : {date, time, now, numbers, report, record}) batch->excludes(reading_only);
+  for (CLI::Option* reading_only : {date, time, now, numbers, report, record, print_id}) batch->excludes(reading_only);
 
-  CLI::App* journal = app.add_subcommand("journal", "the journal of readings (占例簿)");
-  journal->require_subcommand(1);
-  journal->fallthrough();
-  CLI::App* list =
-      journal->add_subcommand("list", "every reading, newest first: id, recorded, question, 本卦 → 變卦, note");
-  CLI::App* search = journal->add_subcommand("search", "the readings whose question or note holds TEXT");
-  search->add_option("TEXT", args.search_text, "text to find")->required();
-  CLI::App* export_ = journal->add_subcommand("export", "every reading, or those found, on standard output");
-  export_->add_option("--format", args.export_format, "jsonl (the default), or csv for spreadsheets")
-      ->check(CLI::IsMember({"csv", "jsonl"}));
-  export_->add_option("--search", args.export_search, "only the readings whose question or note holds TEXT")
-      ->type_name("TEXT");
-  CLI::App* import = journal->add_subcommand("import", "adds the readings of a JSON Lines export not already there");
-  import->add_option("FILE", args.import_file, "the export; - for standard input")->required()->check(kReadableFile);
-  CLI::App* note = journal->add_subcommand("note", "writes what came of a reading (應驗)");
-  note->add_option("ID", args.id, "the reading's id, as list shows it")->required()->check(CLI::PositiveNumber);
-  note->add_option("TEXT", args.note, "the note")->required();
-  CLI::App* remove = journal->add_subcommand("delete", "deletes a reading");
-  remove->add_option("ID", args.id, "the reading's id, as list shows it")->required()->check(CLI::PositiveNumber);
-  for (CLI::App* sub : {list, search, export_, import, note, remove}) sub->fallthrough();
+  const JournalCommands journal(app);
 
   try {
     std::vector<std::string> reversed(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
@@ -245,29 +232,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
     return UsageError(io.err, e.what());
   }
 
-  if (journal->parsed()) {
-    for (const CLI::Option* reading_only : {date, time, now, numbers, format, report, batch, record}) {
+  if (journal.Parsed()) {
+    for (const CLI::Option* reading_only : {date, time, now, numbers, format, report, batch, record, print_id}) {
       if (reading_only->count() > 0) {
         return UsageError(io.err, reading_only->get_name() + " is for a reading, not for a journal command");
       }
     }
-    const JournalChoice choice = ChoiceOf(args, io);
-    if (list->parsed()) return ListJournal(choice, io.out, io.err);
-    if (search->parsed()) return SearchJournal(choice, FromUtf8Lenient(args.search_text), io.out, io.err);
-    if (export_->parsed()) {
-      return ExportJournal(choice, args.export_format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines,
-                           FromUtf8Lenient(args.export_search), io.out, io.err);
-    }
-    if (import->parsed()) {
-      Input input(args.import_file, io.in);
-      if (!input.Good()) {
-        io.err << kProgram << ": " << CannotRead(args.import_file) << '\n';
-        return kExitRefused;
-      }
-      return ImportJournal(choice, input.Stream(), io.out, io.err);
-    }
-    if (note->parsed()) return NoteInJournal(choice, args.id, FromUtf8Lenient(args.note), io.err);
-    return DeleteFromJournal(choice, args.id, io.err);
+    if (const std::optional<std::string> problem = journal.UsageProblem()) return UsageError(io.err, *problem);
+    return journal.Run(ChoiceOf(args, io), io);
   }
 
   if (batch->count() > 0) {
@@ -279,6 +251,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
   }
   if (args.report == kStandardStream && format->count() > 0) {
     return UsageError(io.err, "--report - takes standard output, where --format would write the reading");
+  }
+  if (args.report == kStandardStream && args.print_id) {
+    return UsageError(io.err, "--report - takes standard output, where --print-id would write the id");
   }
   return RunOneReading(args, app, io);
 }

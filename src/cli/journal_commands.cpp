@@ -1,12 +1,14 @@
+// The journal commands' options, and what they share: the id, the journal
+// opened, the texts escaped for a terminal.
+
 #include "cli/journal_commands.h"
 
+#include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
-#include <sstream>
-#include <vector>
+#include <system_error>
 
-#include "cli/local_clock.h"
-#include "common/conversions.h"
 #include "common/utf8.h"
 
 namespace qelvora {
@@ -14,145 +16,155 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kPageSize = 1000;
 constexpr std::u16string_view kStartAnotherJournal = u"可用 --journal 另開新的占例簿：";  // then a free path
-constexpr std::u16string_view kImportedOpen = u"新增 ";
-constexpr std::u16string_view kImportedMiddle = u" 筆占例，略過已有的 ";
-constexpr std::u16string_view kImportedClose = u" 筆。";
-constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kAfterDashes = " (after -- when it begins with -)";
 
-void Say(std::ostream& stream, std::u16string_view message) { stream << ToUtf8(message) << '\n'; }
+// Whether a character would change what a terminal shows of the text around
+// it: a control character, or one that reorders text.
+bool Disturbs(char16_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
-// The journal, or its message on err. A file the journal must leave alone
-// gets a second line: the first free name beside it for a new journal.
-std::optional<Journal> OpenJournal(const JournalChoice& choice, std::ostream& err) {
+// A path from the command line, which is UTF-8 on every system.
+fs::path PathOf(const std::string& argument) { return fs::path(FromUtf8Lenient(argument)); }
+
+}  // namespace
+
+Result<std::int64_t, std::string> ReadId(std::string_view text) {
+  std::int64_t id = 0;
+  bool fits = !text.empty();
+  for (const char c : text) {
+    if (c < '0' || c > '9' || id > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10) {
+      fits = false;
+      break;
+    }
+    id = id * 10 + (c - '0');
+  }
+  if (!fits || id == 0) {
+    return Unexpected{ToUtf8(kIdMustBePositive) + "：" + EscapedForTerminal(FromUtf8Lenient(text))};
+  }
+  return id;
+}
+
+std::string EscapedForTerminal(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c == u'\\') {
+      shown += u"\\\\";
+    } else if (!Disturbs(c)) {
+      shown += c;
+    } else if (c == u'\t') {
+      shown += u"\\t";
+    } else if (c == u'\n') {
+      shown += u"\\n";
+    } else if (c == u'\r') {
+      shown += u"\\r";
+    } else {
+      constexpr std::u16string_view kHex = u"0123456789ABCDEF";
+      shown += u"\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) shown += kHex[(c >> shift) & 0xF];
+    }
+  }
+  return ToUtf8(shown);
+}
+
+void Tell(std::ostream& stream, std::u16string_view message) { stream << ToUtf8(message) << '\n'; }
+
+std::optional<Journal> OpenChosenJournal(const JournalChoice& choice, bool only_to_read, std::ostream& err) {
   fs::path file;
   if (choice.file) {
     file = *choice.file;
   } else {
     JournalResult<fs::path> found = DefaultJournalPath(choice.environment);
     if (!found) {
-      Say(err, found.error().message);
+      Tell(err, found.error().message);
       return std::nullopt;
     }
     file = *found;
   }
-  JournalResult<Journal> opened = Journal::Open(file);
+  JournalResult<Journal> opened = Journal::Open(file, {.read_only = only_to_read});
   if (!opened) {
     const JournalFailure failure = opened.error();
-    Say(err, failure.message);
-    if (failure.kind == JournalError::NotAJournal || failure.kind == JournalError::Damaged ||
-        failure.kind == JournalError::NewerVersion) {
-      Say(err, std::u16string(kStartAnotherJournal) + FreeJournalPathBeside(file).u16string());
+    Tell(err, failure.message);
+    if (OffersJournalBeside(failure.kind)) {
+      Tell(err, std::u16string(kStartAnotherJournal) + FreeJournalPathBeside(file).u16string());
     }
     return std::nullopt;
   }
+  for (const std::u16string& notice : opened->Notices()) Tell(err, notice);
   return std::move(opened).value();
 }
 
 int Refused(const JournalFailure& failure, std::ostream& err) {
-  Say(err, failure.message);
-  return 1;
+  Tell(err, failure.message);
+  return kExitRefused;
 }
 
-// Tabs and line ends inside a text would break the columns.
-std::string OnOneLine(std::u16string_view text) {
-  std::string line = ToUtf8(text);
-  for (char& c : line) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+JournalCommands::JournalCommands(CLI::App& app) {
+  const std::string text_help = std::string("text to find") + std::string(kAfterDashes);
+  journal_ = app.add_subcommand("journal", "the journal of readings (占例簿)");
+  journal_->require_subcommand(1);
+  journal_->fallthrough();
+  list_ = journal_->add_subcommand(
+      "list", "every reading, newest first: id, moment, lunar date, recorded, question, 本卦 → 變卦, note");
+  search_ = journal_->add_subcommand("search",
+                                     "the readings whose question, note or hexagrams hold TEXT; exit 1 when none");
+  search_->add_option("TEXT", text_, text_help)->required();
+  show_ = journal_->add_subcommand("show", "one reading whole");
+  show_->add_option("ID", id_, "the reading's id, as list shows it")->required();
+  show_->add_option("--format", show_format_, "text (the default) or json")->check(CLI::IsMember({"text", "json"}));
+  export_ = journal_->add_subcommand("export", "every reading, or those found, on standard output or into a file");
+  export_->add_option("--format", export_format_, "jsonl (the default), or csv for spreadsheets")
+      ->check(CLI::IsMember({"csv", "jsonl"}));
+  export_->add_option("--search", text_, "only the readings whose question, note or hexagrams hold TEXT")
+      ->type_name("TEXT");
+  export_->add_option("--output", output_, "the file to write, for its owner alone, instead of standard output")
+      ->type_name("FILE");
+  import_ = journal_->add_subcommand("import", "adds the readings of a JSON Lines export not already there");
+  import_->add_option("FILE", file_, "the export; - for standard input")->required();
+  note_ = journal_->add_subcommand("note", "writes what came of a reading (應驗)");
+  note_->add_option("ID", id_, "the reading's id, as list shows it")->required();
+  note_->add_option("TEXT", text_, std::string("the note") + std::string(kAfterDashes))->required();
+  delete_ = journal_->add_subcommand("delete", "deletes a reading");
+  delete_->add_option("ID", id_, "the reading's id, as list shows it")->required();
+  for (CLI::App* sub : {list_, search_, show_, export_, import_, note_, delete_}) sub->fallthrough();
+}
+
+std::optional<std::string> JournalCommands::UsageProblem() const {
+  if (!show_->parsed() && !note_->parsed() && !delete_->parsed()) return std::nullopt;
+  const auto id = ReadId(id_);
+  if (!id) return id.error();
+  return std::nullopt;
+}
+
+int JournalCommands::Run(const JournalChoice& choice, const CommandLineIo& io) const {
+  const std::u16string text = FromUtf8Lenient(text_);
+  const std::int64_t id = ReadId(id_).value_or(0);
+  if (list_->parsed()) return ListJournal(choice, io.out, io.err);
+  if (search_->parsed()) return SearchJournal(choice, text, io.out, io.err);
+  if (show_->parsed()) return ShowReading(choice, id, show_format_ == "json", io.out, io.err);
+  if (export_->parsed()) {
+    return ExportJournal(choice, export_format_ == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, text,
+                         output_.empty() ? fs::path() : PathOf(output_), io.out, io.err);
   }
-  return line;
-}
-
-void WriteRow(const ReadingSummary& row, std::ostream& out) {
-  out << row.id << '\t' << OnOneLine(row.recorded_local) << '\t' << OnOneLine(row.question) << '\t'
-      << OnOneLine(row.summary) << '\t' << OnOneLine(row.note) << '\n';
-}
-
-// Writes every page the fetch gives, until one comes back short.
-template <class Fetch>
-int WriteRows(Fetch&& fetch, std::ostream& out, std::ostream& err) {
-  for (std::int64_t offset = 0;; offset += kPageSize) {
-    JournalResult<std::vector<ReadingSummary>> rows = fetch(Page{offset, kPageSize});
-    if (!rows) return Refused(rows.error(), err);
-    for (const ReadingSummary& row : *rows) WriteRow(row, out);
-    if (static_cast<std::int64_t>(rows->size()) < kPageSize) break;
+  if (import_->parsed()) {
+    if (file_ == kStandardStream) return ImportJournal(choice, io.in, io.out, io.err);
+    std::ifstream in(PathOf(file_), std::ios::binary);
+    if (!in) {
+      std::error_code error;
+      if (!fs::exists(PathOf(file_), error)) error = std::make_error_code(std::errc::no_such_file_or_directory);
+      else error = std::make_error_code(std::errc::permission_denied);
+      io.err << "qelvora-cli: cannot read \"" << EscapedForTerminal(FromUtf8Lenient(file_)) << "\": " << error.message()
+             << '\n';
+      return kExitRefused;
+    }
+    return ImportJournal(choice, in, io.out, io.err);
   }
-  out.flush();
-  return 0;
+  if (note_->parsed()) return NoteInJournal(choice, id, text, io.err);
+  return DeleteFromJournal(choice, id, io.err);
 }
-
-}  // namespace
-
-int ListJournal(const JournalChoice& choice, std::ostream& out, std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  return WriteRows([&](Page page) { return journal->List(page); }, out, err);
-}
-
-int SearchJournal(const JournalChoice& choice, std::u16string_view text, std::ostream& out, std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  return WriteRows([&](Page page) { return journal->Search(text, page); }, out, err);
-}
-
-int ExportJournal(const JournalChoice& choice, ExportFormat format, std::u16string_view search, std::ostream& out,
-                  std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  const JournalResult<std::int64_t> exported = journal->Export(out, format, search);
-  if (!exported) return Refused(exported.error(), err);
-  out.flush();
-  return 0;
-}
-
-int ImportJournal(const JournalChoice& choice, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  const JournalResult<ImportSummary> imported = journal->ImportJsonLines(in);
-  if (!imported) return Refused(imported.error(), err);
-  for (const BadLine& bad : imported->bad_lines) Say(err, bad.message);
-  Say(out, std::u16string(kImportedOpen) + NumberToText(imported->added) + std::u16string(kImportedMiddle) +
-               NumberToText(imported->already_present) + std::u16string(kImportedClose));
-  return imported->bad_lines.empty() ? 0 : 1;
-}
-
-int NoteInJournal(const JournalChoice& choice, std::int64_t id, std::u16string_view note, std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  const JournalStatus noted = journal->SetNote(id, note);
-  return noted ? 0 : Refused(noted.error(), err);
-}
-
-int DeleteFromJournal(const JournalChoice& choice, std::int64_t id, std::ostream& err) {
-  std::optional<Journal> journal = OpenJournal(choice, err);
-  if (!journal) return 1;
-  const JournalStatus deleted = journal->Delete(id);
-  return deleted ? 0 : Refused(deleted.error(), err);
-}
-
-Result<std::int64_t, std::u16string> RecordInJournal(const JournalChoice& choice, const HeadlessReading& reading,
-                                                     std::u16string_view question, const std::string& analysis_json) {
-  std::ostringstream opening;
-  std::optional<Journal> journal = OpenJournal(choice, opening);
-  if (!journal) {
-    std::string message = opening.str();
-    if (!message.empty() && message.back() == '\n') message.pop_back();
-    return Unexpected{FromUtf8Lenient(message)};
-  }
-  // One reading of the clock for both forms of the moment.
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  const NewReading entry{std::u16string(question),
-                         FieldsOf(reading.sheet),
-                         HexagramSummary(reading.reading.primary.name, reading.reading.changed.name),
-                         analysis_json,
-                         now,
-                         FromUtf8Lenient(LocalClockText(LocalClockAt(now)))};
-  const JournalResult<RecordedReading> recorded = journal->Record(entry);
-  if (!recorded) return Unexpected{recorded.error().message};
-  return recorded->row.id;
-}
-
-std::u16string RecordedMessage(std::int64_t id) { return std::u16string(kRecorded) + NumberToText(id); }
 
 }  // namespace qelvora

@@ -12,121 +12,169 @@
 #include "journal/internal/private_file.h"
 #include "journal/internal/search_index.h"
 #include "journal/internal/stamps.h"
+#include "common/utf8.h"
 #include "journal/journal_messages.h"
+#include "journal/recording.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<std::string_view, 7> kRowColumns{"id",       "uid",     "recorded_at", "recorded_local",
-                                                      "question", "summary", "note"};
+// The columns of both formats before the fields; JSON Lines also has
+// edited_at after the note, which decides between two copies of a reading.
+constexpr std::array<std::string_view, 9> kRowColumns{"id",     "uid",      "recorded_at", "recorded_local", "moment",
+                                                      "lunar",  "question", "summary",     "note"};
+constexpr std::string_view kRowsSql =
+    "SELECT reading.id, reading.uid, reading.recorded_at, reading.recorded_local, reading.moment, reading.lunar,"
+    " reading.question, reading.summary, reading.note, reading.edited_at, reading.fields, reading.analysis";
 
 // One reading as the export reads it: every text already UTF-8.
 struct ExportRow {
   std::int64_t id = 0;
-  std::array<std::string, 6> texts;  // uid, recorded_at, recorded_local, question, summary, note
-  std::array<std::string, kFieldCount> fields;  // for CSV
-  std::string fields_json;                      // for JSON Lines
+  std::array<std::string, 8> texts;  // uid to note, as kRowColumns has them
+  std::string edited_at;
+  FieldTextsUtf8 fields;    // for CSV
+  std::string fields_json;  // for JSON Lines
   std::string analysis_json;
 };
 
 // RFC 4180: a value holding a comma, a quote or a line end goes between
-// quotes, each quote in it doubled.
+// quotes, each quote in it doubled. A value that a spreadsheet would take for
+// a formula (beginning with =, +, -, @, a tab or a carriage return) gets an
+// apostrophe before it, which the spreadsheet shows as text.
 void AppendCsvValue(std::string& line, std::string_view value) {
-  const bool plain = std::none_of(value.begin(), value.end(),
-                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  const bool formula = !value.empty() && kFormulaStarts.find(value.front()) != std::string_view::npos;
+  const bool plain = value.find_first_of(",\"\r\n") == std::string_view::npos;
+  if (!plain) line += '"';
+  if (formula) line += '\'';
   if (plain) {
     line += value;
-    return;
+  } else {
+    for (char c : value) {
+      if (c == '"') line += '"';
+      line += c;
+    }
+    line += '"';
   }
-  line += '"';
-  for (char c : value) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
 }
 
-std::string CsvHeader(const std::array<std::string, kFieldCount>& field_names) {
+// The fields a CSV has a column for, by their roles.
+std::string CsvHeader() {
   std::string line(kByteOrderMark);
   for (std::string_view column : kRowColumns) line.append(column).append(",");
-  for (const std::string& name : field_names) {
-    AppendCsvValue(line, name);
+  for (const FieldInfo& field : kFieldTable) {
+    if (!HasRole(field)) continue;
+    AppendCsvValue(line, ToUtf8(field.role));
     line += ',';
   }
   line += "analysis\r\n";
   return line;
 }
 
-std::string CsvLine(const ExportRow& row) {
-  std::string line = std::to_string(row.id);
+void AppendCsvLine(std::string& line, const ExportRow& row) {
+  line += std::to_string(row.id);
   const auto append = [&](std::string_view value) {
     line += ',';
     AppendCsvValue(line, value);
   };
   for (const std::string& text : row.texts) append(text);
-  for (const std::string& text : row.fields) append(text);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (HasRole(kFieldTable[i])) append(row.fields[i]);
+  }
   append(row.analysis_json);
   line += "\r\n";
-  return line;
 }
 
 // Written by hand rather than through a JSON document: an export of a large
 // journal spends most of its time here. The texts are UTF-8 as the journal
-// took them in, and the analysis is JSON text it checked on the way in; a
-// line end in it can only be a blank between its tokens.
-std::string JsonLine(const ExportRow& row) {
-  std::string line = "{\"id\":" + std::to_string(row.id);  // this file's row id, for reference; an import gives its own
+// took them in, and the analysis is JSON text it wrote on one line.
+void AppendJsonLine(std::string& line, const ExportRow& row) {
+  line += "{\"id\":";  // this file's id, for reference; an import gives its own
+  line += std::to_string(row.id);
   for (std::size_t i = 0; i < row.texts.size(); ++i) {
     line += ',';
     AppendJsonString(line, kRowColumns[i + 1]);
     line += ':';
     AppendJsonString(line, row.texts[i]);
   }
+  line += ",\"edited_at\":";
+  AppendJsonString(line, row.edited_at);
   line += ",\"fields\":";
   line += row.fields_json;
   line += ",\"analysis\":";
   if (row.analysis_json.empty()) {
     line += "null";
+  } else if (row.analysis_json.find_first_of("\r\n") == std::string::npos) {
+    line += row.analysis_json;
   } else {
+    // Written by an older version with blanks between its tokens.
     for (char c : row.analysis_json) line += c == '\n' || c == '\r' ? ' ' : c;
   }
   line += "}\n";
-  return line;
+}
+
+std::string IsoTimeOf(const SQLite::Column& column) {
+  return IsoTime(RecordTime{std::chrono::milliseconds{column.getInt64()}});
 }
 
 }  // namespace
 
+std::string ReadingJsonObject(const RecordedReading& reading) {
+  const ReadingSummary& summary = reading.row;
+  ExportRow row;
+  row.id = summary.id;
+  row.texts = {summary.uid,          IsoTime(summary.recorded_at), ToUtf8(summary.recorded_local),
+               ToUtf8(summary.moment), ToUtf8(summary.lunar),        ToUtf8(summary.question),
+               ToUtf8(summary.summary), ToUtf8(summary.note)};
+  row.edited_at = IsoTime(summary.edited_at);
+  FieldTextsUtf8 fields;
+  for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ToUtf8(reading.fields[i]);
+  row.fields_json = FieldsJson(fields);
+  row.analysis_json = reading.analysis_json;
+  std::string line;
+  AppendJsonLine(line, row);
+  line.pop_back();
+  return line;
+}
+
 JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat format, std::u16string_view search_text) {
-  return Guarded(impl_->path, [&]() -> JournalResult<std::int64_t> {
+  return impl_->Run([&]() -> JournalResult<std::int64_t> {
     const SearchQuery search = SearchQuery::For(search_text);
-    const auto& field_names = FieldNamesUtf8();
     // One read transaction, so that the export is one moment of the journal
     // even while another program records.
     SQLite::Transaction snapshot(impl_->db, SQLite::TransactionBehavior::DEFERRED);
-    SQLite::Statement rows(impl_->db, "SELECT " + std::string(kReadingColumns) +
-                                          ", (SELECT json FROM reading_analysis WHERE reading_id = reading.id)"
-                                          ", reading.fields" +
-                                          search.found + search.newest_first);
+    SQLite::Statement rows(impl_->db, std::string(kRowsSql) + search.found + " ORDER BY " + search.place + " DESC");
     search.Bind(rows);
 
-    if (format == ExportFormat::Csv) out << CsvHeader(field_names);
+    std::string line;
+    if (format == ExportFormat::Csv) line = CsvHeader();
     std::int64_t written = 0;
     ExportRow row;
     while (rows.executeStep()) {
       row.id = rows.getColumn(0).getInt64();
       row.texts[0] = rows.getColumn(1).getString();
-      row.texts[1] = IsoTime(RecordTime{std::chrono::milliseconds{rows.getColumn(2).getInt64()}});
-      for (int i = 3; i < 7; ++i) row.texts[static_cast<std::size_t>(i - 1)] = rows.getColumn(i).getString();
-      row.analysis_json = rows.getColumn(7).getString();
-      row.fields_json = rows.getColumn(8).getString();
-      if (format == ExportFormat::Csv) ReadFieldsJson(row.fields_json, row.fields);
-      const std::string line = format == ExportFormat::Csv ? CsvLine(row) : JsonLine(row);
-      out.write(line.data(), static_cast<std::streamsize>(line.size()));
-      if (!out) break;
+      row.texts[1] = IsoTimeOf(rows.getColumn(2));
+      for (int i = 3; i < 9; ++i) row.texts[static_cast<std::size_t>(i - 1)] = rows.getColumn(i).getString();
+      row.edited_at = IsoTimeOf(rows.getColumn(9));
+      row.fields_json = rows.getColumn(10).getString();
+      row.analysis_json = rows.getColumn(11).getString();
+      if (format == ExportFormat::Csv) {
+        ReadFieldsJson(row.fields_json, row.fields);
+        AppendCsvLine(line, row);
+      } else {
+        AppendJsonLine(line, row);
+      }
       ++written;
+      // Written a block at a time, the buffer kept for the next.
+      if (line.size() >= 1 << 16) {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        line.clear();
+        if (!out) break;
+      }
     }
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
     out.flush();
     if (!out) return Unexpected{JournalFailure{JournalError::Io, std::u16string(kExportWriteFailed)}};
     snapshot.commit();
@@ -142,25 +190,29 @@ JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFo
     std::error_code ignored;
     fs::remove(part, ignored);
   };
+  const auto failed = [&](std::error_code error) {
+    remove_part();
+    JournalFailure failure{error == std::errc::no_space_on_device ? JournalError::DiskFull : JournalError::Io,
+                           std::u16string(kExportFileOpen) + file.u16string() + std::u16string(kExportFileClose) +
+                               FromUtf8Lenient(error.message())};
+    return Unexpected{failure};
+  };
   try {
-    JournalResult<std::int64_t> written = Unexpected{FailureOf(JournalError::ReadOnly, file)};
+    // Made for the user alone before a byte goes in, whatever the umask.
+    if (const std::error_code error = CreatePrivateFile(part)) return failed(error);
+    JournalResult<std::int64_t> written = Unexpected{FailureOf(JournalError::Io, file)};
     {
       std::ofstream out(part, std::ios::binary | std::ios::trunc);
-      if (!out) return Unexpected{FailureOf(JournalError::ReadOnly, file)};
+      if (!out) return failed(std::make_error_code(std::errc::permission_denied));
       written = Export(out, format, search);
       out.close();
-      if (written && !out) written = Unexpected{JournalFailure{JournalError::Io, std::u16string(kExportWriteFailed)}};
+      if (written && !out) return failed(std::make_error_code(std::errc::io_error));
     }
     std::error_code error;
     if (written) error = SyncFile(part);
     if (written && !error) fs::rename(part, file, error);
     if (written && !error) error = SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
-    if (error) {
-      remove_part();
-      JournalFailure failure{JournalError::Io, std::u16string(kExportWriteFailed)};
-      if (error == std::errc::no_space_on_device) failure.kind = JournalError::DiskFull;
-      return Unexpected{failure};
-    }
+    if (error) return failed(error);
     if (!written) remove_part();
     return written;
   } catch (...) {

@@ -39,10 +39,19 @@ JournalFailure FailureOf(JournalError kind, const fs::path& file) {
     case JournalError::NotFound: return {kind, std::u16string(kNoSuchReading)};
     case JournalError::InvalidInput: return {kind, std::u16string(kAnalysisIsNoJson)};
     case JournalError::NoPlace: return {kind, std::u16string(kNoJournalPlace)};
+    case JournalError::Moved: return {kind, named(kMovedClose)};
+    case JournalError::Replaced: return {kind, named(kReplacedClose)};
+    case JournalError::Withdrawn: return {kind, {}};
     case JournalError::Io: break;
   }
   return {JournalError::Io, named(kIoClose)};
 }
+
+bool OffersJournalBeside(JournalError kind) {
+  return kind == JournalError::NotAJournal || kind == JournalError::Damaged || kind == JournalError::NewerVersion;
+}
+
+bool OffersReopening(JournalError kind) { return kind == JournalError::Moved || kind == JournalError::Replaced; }
 
 JournalFailure FileFailure(std::error_code error, const fs::path& file) {
   JournalFailure failure = FailureOf(KindOfFileError(error), file);

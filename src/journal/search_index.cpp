@@ -62,10 +62,11 @@ std::string AsciiLowered(std::string text) {
   return text;
 }
 
-std::string SearchGrams(std::string_view question, std::string_view note) {
+std::string SearchGrams(std::string_view question, std::string_view note, std::string_view names) {
   std::set<std::string> grams;
   AddGrams(question, grams);
   AddGrams(note, grams);
+  AddGrams(names, grams);
   std::string text;
   for (const std::string& gram : grams) {
     if (!text.empty()) text += ' ';
@@ -84,7 +85,7 @@ SearchQuery SearchQuery::For(std::u16string_view text) {
   SearchQuery search;
   search.found = " FROM reading_grams JOIN reading ON reading.sort_key = reading_grams.rowid"
                  " WHERE reading_grams MATCH ?1";
-  search.newest_first = " ORDER BY reading_grams.rowid DESC";
+  search.place = "reading_grams.rowid";
   if (points.size() == 1) {
     search.match = '"' + GramToken(points) + '"';
     return search;
@@ -96,7 +97,8 @@ SearchQuery SearchQuery::For(std::u16string_view text) {
     search.match += '"' + pair + '"';
   }
   if (points.size() > 2) {
-    search.found += " AND (instr(lower(question), ?2) > 0 OR instr(lower(note), ?2) > 0)";
+    search.found += " AND (instr(lower(reading.question), ?2) > 0 OR instr(lower(reading.note), ?2) > 0"
+                    " OR instr(lower(reading.names), ?2) > 0)";
     search.verify = true;
     search.lowered = std::move(wanted);
   }
@@ -109,22 +111,26 @@ void SearchQuery::Bind(SQLite::Statement& statement) const {
   if (verify) statement.bind(2, lowered);
 }
 
-void Journal::Impl::PutIntoSearch(std::int64_t sort_key, std::string_view question, std::string_view note) {
+std::string SearchQuery::PageSql(std::string_view columns) const {
+  return "SELECT " + std::string(columns) + found + " AND " + place + " < ?3 ORDER BY " + place + " DESC LIMIT ?4";
+}
+
+void Journal::Impl::PutIntoSearch(const SearchedTexts& texts) {
   StatementUse grams(*insert_grams);
-  grams->bind(1, sort_key);
-  grams->bind(2, SearchGrams(question, note));
+  grams->bind(1, texts.sort_key);
+  grams->bind(2, SearchGrams(texts.question, texts.note, texts.names));
   grams->exec();
 }
 
 void Journal::Impl::TakeOutOfSearch(const SearchedTexts& texts) {
   StatementUse grams(*delete_grams);
   grams->bind(1, texts.sort_key);
-  grams->bind(2, SearchGrams(texts.question, texts.note));
+  grams->bind(2, SearchGrams(texts.question, texts.note, texts.names));
   grams->exec();
 }
 
 JournalResult<std::int64_t> Journal::CountMatching(std::u16string_view text) {
-  return Guarded(impl_->path, [&]() -> JournalResult<std::int64_t> {
+  return impl_->Run([&]() -> JournalResult<std::int64_t> {
     const SearchQuery search = SearchQuery::For(text);
     if (search.match.empty()) return Count();
     // Without instr to decide, each reading the index finds counts.
@@ -137,13 +143,13 @@ JournalResult<std::int64_t> Journal::CountMatching(std::u16string_view text) {
 }
 
 JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view text, Page page) {
-  return Guarded(impl_->path, [&]() -> JournalResult<std::vector<ReadingSummary>> {
+  return impl_->Run([&]() -> JournalResult<std::vector<ReadingSummary>> {
     const SearchQuery search = SearchQuery::For(text);
     if (search.match.empty()) return List(page);
-    SQLite::Statement found(impl_->db, "SELECT " + std::string(kReadingColumns) + search.found +
-                                           search.newest_first + " LIMIT ?3 OFFSET ?4");
+    SQLite::Statement found(impl_->db, search.PageSql(kReadingColumns));
     search.Bind(found);
-    BindPage(found, 3, page);
+    found.bind(3, PageStart(page));
+    found.bind(4, PageSize(page));
     return Rows(found);
   });
 }

@@ -14,7 +14,7 @@
 #include <deque>
 #include <nlohmann/json.hpp>
 
-#include "app/journal_recording.h"
+#include "app/journal_opening.h"
 #include "app/journal_session.h"
 #include "app/main_window.h"
 #include "casting/cast_commands.h"
@@ -111,11 +111,15 @@ TEST_F(JournalWindowTest, ListsNewestFirstAndFetchesAPageAtATime) {
   }
   EXPECT_EQ(Rows(), JournalModel::kPageSize);
   EXPECT_EQ(Child<QLabel>("count")->text(), QStringLiteral("共 230 則"));
-  EXPECT_EQ(Cell(0, JournalModel::Date), QStringLiteral("2023-11-15 10229"));
+  EXPECT_EQ(Cell(0, JournalModel::Recorded), QStringLiteral("2023-11-15 10229"));
   EXPECT_EQ(Cell(0, JournalModel::Question), QStringLiteral("問事 229"));
   EXPECT_EQ(Cell(0, JournalModel::Hexagrams), QStringLiteral("乾為天 → 天風姤"));
-  EXPECT_EQ(Window().Model().headerData(JournalModel::Hexagrams, Qt::Horizontal, Qt::DisplayRole).toString(),
-            QStringLiteral("本卦 → 變卦"));
+  std::vector<QString> headers;
+  for (int column = 0; column < JournalModel::kColumnCount; ++column) {
+    headers.push_back(Window().Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+  }
+  EXPECT_EQ(headers, (std::vector<QString>{QStringLiteral("占時"), QStringLiteral("陰曆"), QStringLiteral("所問之事"),
+                                           QStringLiteral("本卦 → 變卦"), QStringLiteral("記入時間")}));
 
   // Scrolling to the end of the list brings the next page, and only then.
   std::vector<int> rows_seen;
@@ -176,7 +180,8 @@ TEST_F(JournalWindowTest, RecordsTheWorksheetAndLoadsItBackExactly) {
   CastFromChosenNumbers(cast);
   ASSERT_EQ(cast.Text(Field::Text20), u"本卦:天澤履");
   const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
-  auto recorded = RecordCurrentReading(journal_, cast, u"搬家吉凶", MomentOf(when));
+  cast.SetQuestion(u"搬家吉凶");
+  auto recorded = RecordReading(journal_, cast, RecordingInstantOf(when));
   ASSERT_TRUE(recorded) << Utf8(recorded.error().message);
   EXPECT_EQ(recorded->fields, FieldsOf(cast));
   EXPECT_EQ(recorded->row.question, u"搬家吉凶");
@@ -194,7 +199,8 @@ TEST_F(JournalWindowTest, RecordsTheWorksheetAndLoadsItBackExactly) {
   const QString shown = pane->toPlainText();
   EXPECT_TRUE(shown.contains(QStringLiteral("所問之事：搬家吉凶")));
   EXPECT_TRUE(shown.contains(QStringLiteral("本卦:天澤履（第10卦）"))) << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("陰曆月（Text11）：    3")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("陰曆月：    3")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("Text11")));
 
   // Loaded into a worksheet that has moved on, it is the reading again: the
   // same fields, and the same report.
@@ -241,7 +247,8 @@ TEST_F(JournalWindowTest, DeletesOnlyAfterTheUserSaysYes) {
   Record(SampleReading(1, u"搬家吉凶"));
   const std::int64_t second = Record(SampleReading(2, u"問病"));
   Choose(0);
-  EXPECT_EQ(Window().ChosenId(), second);
+  ASSERT_NE(Window().Chosen(), nullptr);
+  EXPECT_EQ(Window().Chosen()->id, second);
 
   answers_.confirm = {false, true};
   Click("delete");
@@ -254,12 +261,12 @@ TEST_F(JournalWindowTest, DeletesOnlyAfterTheUserSaysYes) {
   Click("delete");
   EXPECT_EQ(journal_.Get(second).error().kind, JournalError::NotFound);
   EXPECT_EQ(ShownQuestions(), std::vector<QString>{QStringLiteral("搬家吉凶")});
-  EXPECT_EQ(Window().ChosenId(), std::nullopt);
+  EXPECT_EQ(Window().Chosen(), nullptr);
   EXPECT_FALSE(Child<QPushButton>("delete")->isEnabled());
 }
 
 TEST_F(JournalWindowTest, ExportsAllOrTheFoundAndImportsJsonLines) {
-  for (int n = 0; n < 5; ++n) Record(SampleReading(n, n % 2 == 0 ? u"搬家吉凶" : u"問病"));
+  for (int n = 0; n < 5; ++n) Record(RealReading(n, n % 2 == 0 ? u"搬家吉凶" : u"問病"));
 
   const auto csv = folder_ / "占例.csv";
   answers_.export_file = std::pair{csv, ExportFormat::Csv};
@@ -336,6 +343,7 @@ TEST(JournalSession, RecordsAndShowsThroughOneJournalOpenedAtFirstUse) {
   WriteFile(file, "這不是占例簿\n");
   MemoryWorksheet sheet;
   sheet.SetText(Field::Text13, u"2024");
+  sheet.SetQuestion(u"搬家吉凶");
   JournalSession session(sheet, nullptr, file, [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
   std::deque<bool> answers{false, true};
   std::vector<QString> told;
@@ -348,8 +356,8 @@ TEST(JournalSession, RecordsAndShowsThroughOneJournalOpenedAtFirstUse) {
       [&](const QString& message) { told.push_back(message); });
   EXPECT_EQ(session.OpenJournal(), nullptr);
 
-  EXPECT_FALSE(session.RecordCurrent(QStringLiteral("搬家吉凶")));  // no, not beside it
-  EXPECT_TRUE(session.RecordCurrent(QStringLiteral("搬家吉凶")));   // yes
+  EXPECT_FALSE(session.RecordCurrent());  // no, not beside it
+  EXPECT_TRUE(session.RecordCurrent());   // yes
   ASSERT_NE(session.OpenJournal(), nullptr);
   EXPECT_EQ(session.OpenJournal()->Path(), folder / "journal-2.sqlite3");
   EXPECT_EQ(FileBytes(file), "這不是占例簿\n");
@@ -359,7 +367,7 @@ TEST(JournalSession, RecordsAndShowsThroughOneJournalOpenedAtFirstUse) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->Model().rowCount(), 1);
   sheet.SetText(Field::Text13, u"2025");
-  EXPECT_TRUE(session.RecordCurrent(QString()));
+  EXPECT_TRUE(session.RecordCurrent());
   EXPECT_EQ(window->Model().rowCount(), 2);  // the open window follows
   EXPECT_EQ(session.ShowWindow(), window);
   const auto rows = session.OpenJournal()->List({});
@@ -411,7 +419,7 @@ TEST(JournalSession, DamageFoundInTheWindowOffersANewJournalBeside) {
   JournalWindow* fresh = session.ShowWindow();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->Model().rowCount(), 0);
-  EXPECT_TRUE(session.RecordCurrent(QStringLiteral("搬家吉凶")));
+  EXPECT_TRUE(session.RecordCurrent());
   EXPECT_EQ(fresh->Model().rowCount(), 1);
   EXPECT_EQ(FileBytes(file), bytes);
   EXPECT_TRUE(window_answers.told.empty());

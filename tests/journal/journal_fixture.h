@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "journal/journal.h"
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
 #include "common/utf8.h"
+#include "journal/journal.h"
+#include "journal/recording.h"
+#include "pillars/four_pillars.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/take_time.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -28,6 +34,34 @@ inline NewReading SampleReading(int n, std::u16string question = u"搬家吉凶"
   reading.recorded_at = At(1'700'000'000'000 + n * 1000LL);
   reading.recorded_local = u"2023-11-15 06:13:20";
   return reading;
+}
+
+// A worksheet after a whole reading, clicked through as the command line
+// does from a clock n hours after 2024-03-05 00:07:09: by the date and hour,
+// or, for odd n, from the numbers n and n + 3.
+inline MemoryWorksheet CastSheet(int n, std::u16string question = u"搬家吉凶") {
+  using namespace std::chrono;
+  const sys_days day = sys_days{2024y / March / 5} + days{n / 24};
+  MemoryWorksheet sheet;
+  sheet.SetClock({year_month_day{day}, n % 24, 7, 9});
+  TakeSystemTime(sheet);
+  ConvertToLunar(sheet);
+  ComputeFourPillars(sheet);
+  if (n % 2 == 1) {
+    sheet.SetText(Combo1(0), FromUtf8Lenient(std::to_string(n)));
+    sheet.SetText(Combo1(1), FromUtf8Lenient(std::to_string(n + 3)));
+    CastFromChosenNumbers(sheet);
+  } else {
+    CastFromDateAndHour(sheet);
+  }
+  sheet.SetQuestion(question);
+  return sheet;
+}
+
+// CastSheet's reading as the recording path hands it over, recorded n seconds after 2023-11-14 22:13:20 UTC.
+inline NewReading RealReading(int n, std::u16string question = u"搬家吉凶") {
+  return NewReadingOf(CastSheet(n, std::move(question)),
+                      {At(1'700'000'000'000 + n * 1000LL), u"2023-11-15 06:13:20"});
 }
 
 inline Journal OpenOrFail(const std::filesystem::path& file, const JournalOptions& options = {}) {

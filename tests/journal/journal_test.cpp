@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "journal/journal.h"
 #include "common/utf8.h"
@@ -98,12 +99,13 @@ TEST(Journal, ListsNewestFirstOnePageAtATime) {
   std::sort(expected.rbegin(), expected.rend());  // newest first, the later row first at a tie
 
   std::vector<std::pair<std::int64_t, std::int64_t>> listed;
-  for (std::int64_t offset = 0;; offset += 4) {
-    auto page = journal.List({offset, 4});
-    ASSERT_TRUE(page);
-    ASSERT_LE(page->size(), 4u);
-    if (page->empty()) break;
-    for (const ReadingSummary& row : *page) listed.emplace_back(row.recorded_at.time_since_epoch().count(), row.id);
+  for (Page page{std::nullopt, 4};;) {
+    auto rows = journal.List(page);
+    ASSERT_TRUE(rows);
+    ASSERT_LE(rows->size(), 4u);
+    if (rows->empty()) break;
+    for (const ReadingSummary& row : *rows) listed.emplace_back(row.recorded_at.time_since_epoch().count(), row.id);
+    page = NextPage(*rows, 4);
   }
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(journal.Count().value(), static_cast<std::int64_t>(times.size()));
@@ -126,11 +128,53 @@ TEST(Journal, NoteIsWrittenLaterAndDeletingTakesTheWholeReading) {
   EXPECT_EQ(journal.Get(kept).value().row.note, u"三月後果然搬家，諸事順利。");
   EXPECT_EQ(journal.Get(deleted).error().kind, JournalError::NotFound);
   EXPECT_EQ(journal.Count().value(), 1);
-  // Its analysis went with it.
-  EXPECT_EQ(PeekNumber(file, "SELECT count(*) FROM reading_analysis"), 1);
+  EXPECT_EQ(PeekNumber(file, "SELECT count(*) FROM reading"), 1);
 }
 
-TEST(Journal, NewFileIsTheUsersAloneWhateverTheUmask) {
+// An id names one reading for good: a reading deleted takes its id with it,
+// also the newest, also across openings.
+TEST(Journal, IdsAreNeverGivenTwice) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  std::set<std::int64_t> given;
+  for (int round = 0; round < 3; ++round) {
+    Journal journal = OpenOrFail(file);
+    const std::int64_t first = journal.Record(SampleReading(round * 2)).value().row.id;
+    const std::int64_t newest = journal.Record(SampleReading(round * 2 + 1)).value().row.id;
+    EXPECT_TRUE(given.insert(first).second && given.insert(newest).second) << first << ", " << newest;
+    ASSERT_TRUE(journal.Delete(newest));
+  }
+}
+
+// What the user saw is what the journal acts on: a reading another program
+// deleted is gone, and a reading recorded after it is not touched in its stead.
+TEST(Journal, ActsByUidOnlyOnTheReadingItNames) {
+  TempFolder folder;
+  Journal journal = OpenOrFail(folder / "journal.sqlite3");
+  journal.Record(SampleReading(1, u"舊問題一")).value();
+  const RecordedReading seen = journal.Record(SampleReading(2, u"舊問題二")).value();
+  Journal other = OpenOrFail(folder / "journal.sqlite3");
+  ASSERT_TRUE(other.Delete(seen.row.id));
+  const RecordedReading third = other.Record(SampleReading(3, u"新問題三")).value();
+  EXPECT_NE(third.row.id, seen.row.id);
+
+  const JournalFailure gone{JournalError::NotFound, u"此占例已不存在"};
+  EXPECT_EQ(journal.SetNote(std::string_view(seen.row.uid), u"應驗").error(), gone);
+  EXPECT_EQ(journal.Delete(std::string_view(seen.row.uid)).error(), gone);
+  EXPECT_EQ(journal.GetByUid(seen.row.uid).error(), gone);
+  EXPECT_EQ(journal.GetByUid(third.row.uid).value(), third) << "nothing changed";
+  EXPECT_EQ(journal.Count().value(), 2);
+  ASSERT_TRUE(journal.SetNote(std::string_view(third.row.uid), u"三月後"));
+  EXPECT_EQ(other.Get(third.row.id).value().row.note, u"三月後");
+}
+
+std::uint32_t ModeOf(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return 07777;
+  return info.st_mode & 0777;
+}
+
+TEST(Journal, NewFileAndFoldersAreTheUsersAloneWhateverTheUmask) {
   for (mode_t umask_value : {mode_t{0}, mode_t{022}, mode_t{0377}}) {
     SCOPED_TRACE(umask_value);
     TempFolder folder;
@@ -139,10 +183,48 @@ TEST(Journal, NewFileIsTheUsersAloneWhateverTheUmask) {
     auto journal = Journal::Open(file);
     ::umask(before);
     ASSERT_TRUE(journal) << Utf8(journal.error().message);
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(journal->Notices().empty());
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(ModeOf(folder.Path() / "new" / "folders"), 0700u);
+    EXPECT_EQ(ModeOf(folder.Path() / "new"), 0700u);
   }
+}
+
+// A journal others may read is narrowed to its owner, who is told.
+TEST(Journal, AJournalOthersMayReadIsNarrowed) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  { ASSERT_TRUE(OpenOrFail(file).Record(SampleReading(1))); }
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    Journal journal = OpenOrFail(file, {.read_only = read_only});
+    EXPECT_EQ(journal.Notices(),
+              std::vector<std::u16string>{u"占例簿「" + file.u16string() + u"」原本他人也可讀取，已改為只有擁有者可讀寫。"});
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(journal.Count().value(), 1);
+  }
+  EXPECT_TRUE(OpenOrFail(file).Notices().empty());
+}
+
+// Only to read, the journal writes nothing, and a missing one is an empty
+// journal that leaves no file behind.
+TEST(Journal, OpenedOnlyToReadWritesNothing) {
+  TempFolder folder;
+  const auto file = folder / "journal.sqlite3";
+  Journal missing = OpenOrFail(file, {.read_only = true});
+  EXPECT_EQ(missing.Count().value(), 0);
+  EXPECT_TRUE(missing.List({}).value().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  const std::int64_t id = OpenOrFail(file).Record(SampleReading(1)).value().row.id;
+  const std::string bytes = FileBytes(file);
+  Journal journal = OpenOrFail(file, {.read_only = true});
+  EXPECT_TRUE(journal.IsReadOnly());
+  EXPECT_EQ(journal.Get(id).value().row.question, u"搬家吉凶");
+  EXPECT_EQ(journal.Record(SampleReading(2)).error().kind, JournalError::ReadOnly);
+  EXPECT_EQ(journal.SetNote(id, u"x").error().kind, JournalError::ReadOnly);
+  EXPECT_EQ(FileBytes(file), bytes);
 }
 
 TEST(Journal, NewFileHasTheCurrentSchemaInWalMode) {

@@ -254,9 +254,9 @@ TEST(JournalReliability, FullDiskGivesAMessageAndLosesNothing) {
   const JournalOptions small{.max_page_count = 40};
   std::vector<std::string> confirmed;
   {
-    Journal journal = OpenOrFail(file, small);
+    Journal filling = OpenOrFail(file, small);
     for (int n = 0;; ++n) {
-      auto recorded = journal.Record(SampleReading(n));
+      auto recorded = filling.Record(SampleReading(n));
       if (!recorded) {
         EXPECT_EQ(recorded.error().kind, JournalError::DiskFull);
         EXPECT_EQ(recorded.error().message, u"磁碟空間不足，占例簿未作任何更動。");
@@ -266,7 +266,10 @@ TEST(JournalReliability, FullDiskGivesAMessageAndLosesNothing) {
       ASSERT_LT(n, 10000) << "the page limit was never reached";
     }
     ASSERT_GT(confirmed.size(), 5u);
-    // A note too long for the room left keeps the note before it.
+  }
+  {
+    // Room for a short note; a note too long for the room left keeps the note before it.
+    Journal journal = OpenOrFail(file, {.max_page_count = 44});
     const std::int64_t first = journal.GetByUid(confirmed[0]).value().row.id;
     ASSERT_TRUE(journal.SetNote(first, u"已搬"));
     EXPECT_EQ(journal.SetNote(first, std::u16string(200000, u'驗')).error().kind, JournalError::DiskFull);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "journal/journal.h"
 #include "common/utf8.h"
@@ -23,6 +24,7 @@ const Entry kEntries[] = {
     {u"問病", u"abcd 痊癒"},
     {u"𠀋𠀋 古字", u"說 \"引號\" 的事"},
     {u"家", u"吉"},
+    {u"今年搬家，家吉否", u""},  // 搬家 and 家吉 apart: holds both pairs of 搬家吉, not the three
 };
 
 std::string AsciiLowered(std::u16string text) {
@@ -45,17 +47,29 @@ class JournalSearch : public testing::Test {
     }
   }
 
-  // The ids whose question or note holds `text`, newest first, found by plain substring search.
+  // The ids whose question or note holds `text`, newest first, found by plain
+  // substring search among the readings not deleted.
   std::vector<std::int64_t> Expected(std::u16string_view text) const {
     const std::string wanted = AsciiLowered(std::u16string(text));
     std::vector<std::int64_t> ids;
     for (std::size_t i = std::size(kEntries); i-- > 0;) {
+      if (deleted_.contains(ids_[i])) continue;
       if (AsciiLowered(kEntries[i].question).find(wanted) != std::string::npos ||
           AsciiLowered(kEntries[i].note).find(wanted) != std::string::npos) {
         ids.push_back(ids_[i]);
       }
     }
     return ids;
+  }
+
+  // Every query of the table finds what a plain search finds, and counts as many.
+  void ExpectEveryQueryFound() {
+    for (std::u16string_view query : kQueries) {
+      SCOPED_TRACE(Utf8(query));
+      const std::vector<std::int64_t> expected = Expected(query);
+      EXPECT_EQ(Found(query), expected);
+      EXPECT_EQ(journal_.CountMatching(query).value(), static_cast<std::int64_t>(expected.size()));
+    }
   }
 
   std::vector<std::int64_t> Found(std::u16string_view text, Page page = {}) {
@@ -65,15 +79,7 @@ class JournalSearch : public testing::Test {
     return ids;
   }
 
-  TempFolder folder_;
-  Journal journal_ = OpenOrFail(folder_ / "journal.sqlite3");
-  std::vector<std::int64_t> ids_;
-};
-
-// One and two characters go another way than three and more; each length is
-// checked against a plain substring search, Chinese and Latin.
-TEST_F(JournalSearch, FindsSubstringsOfEveryLength) {
-  const std::u16string_view queries[] = {
+  static constexpr std::u16string_view kQueries[] = {
       u"家", u"吉", u"搬家", u"可否", u"應驗", u"婚", u"訂婚", u"病",       // one and two Chinese characters
       u"搬家吉", u"家吉凶", u"搬家可否", u"搬家後平安", u"三月訂婚",       // three and more
       u"ab", u"AB", u"Jo", u"abc", u"ABCD", u"offer abc",                  // Latin, either case
@@ -81,13 +87,19 @@ TEST_F(JournalSearch, FindsSubstringsOfEveryLength) {
       u"\"引號\"", u"\"", u"說 \"引",                                      // quotes stay plain text
       u"沒有", u"x", u"搬家吉凶如何",                                      // nothing found
   };
-  for (std::u16string_view query : queries) {
-    SCOPED_TRACE(Utf8(query));
-    const std::vector<std::int64_t> expected = Expected(query);
-    EXPECT_EQ(Found(query), expected);
-    EXPECT_EQ(journal_.CountMatching(query).value(), static_cast<std::int64_t>(expected.size()));
-  }
+
+  TempFolder folder_;
+  Journal journal_ = OpenOrFail(folder_ / "journal.sqlite3");
+  std::vector<std::int64_t> ids_;
+  std::set<std::int64_t> deleted_;
+};
+
+// One and two characters go another way than three and more; each length is
+// checked against a plain substring search, Chinese and Latin.
+TEST_F(JournalSearch, FindsSubstringsOfEveryLength) {
+  ExpectEveryQueryFound();
   EXPECT_FALSE(Expected(u"搬家").empty());  // the table does test two Chinese characters that are there
+  EXPECT_EQ(Expected(u"搬家吉").size(), 1u);  // and three whose pairs stand apart in another reading
 }
 
 TEST_F(JournalSearch, BlanksAroundAreDroppedAndNothingFindsAll) {
@@ -98,12 +110,25 @@ TEST_F(JournalSearch, BlanksAroundAreDroppedAndNothingFindsAll) {
   EXPECT_EQ(Found(u"").size(), std::size(kEntries));
 }
 
+// Each page starts after the last row of the one before, whatever was recorded meanwhile.
 TEST_F(JournalSearch, PagesThroughWhatItFinds) {
-  const std::vector<std::int64_t> all = Expected(u"家");
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(Found(u"家", {0, 2}), std::vector<std::int64_t>(all.begin(), all.begin() + 2));
-  EXPECT_EQ(Found(u"家", {2, 2}), std::vector<std::int64_t>(all.begin() + 2, all.end()));
-  EXPECT_EQ(Found(u"搬家可否", {1, 2}), std::vector<std::int64_t>{});
+  for (std::u16string_view text : {u"家", u"搬家", u"搬家可否", u""}) {
+    SCOPED_TRACE(Utf8(text));
+    const std::vector<std::int64_t> all = text.empty() ? Found(text, {std::nullopt, 100}) : Expected(text);
+    std::vector<std::int64_t> paged;
+    Page page{std::nullopt, 2};
+    for (int pages = 0; pages < 10; ++pages) {
+      const auto rows = journal_.Search(text, page).value();
+      for (const ReadingSummary& row : rows) paged.push_back(row.id);
+      if (rows.size() < 2) break;
+      page = NextPage(rows, 2);
+      if (pages == 0) {
+        // The newest reading, recorded meanwhile, is on no later page.
+        ASSERT_TRUE(journal_.Record(SampleReading(99, std::u16string(text) + u"新")));
+      }
+    }
+    EXPECT_EQ(paged, all);
+  }
 }
 
 TEST_F(JournalSearch, FollowsEditedNotesAndDeletedReadings) {
@@ -113,10 +138,38 @@ TEST_F(JournalSearch, FollowsEditedNotesAndDeletedReadings) {
   EXPECT_EQ(Found(u"另有他人"), std::vector<std::int64_t>{ids_[2]});
   EXPECT_EQ(Found(u"他人"), std::vector<std::int64_t>{ids_[2]});
 
-  ASSERT_TRUE(journal_.Delete(ids_[1]));
-  EXPECT_EQ(Found(u"搬家後平安"), std::vector<std::int64_t>{});
-  EXPECT_EQ(Found(u"搬家"), std::vector<std::int64_t>{ids_[0]});
+  EXPECT_EQ(Found(u"家吉"), Expected(u"家吉"));
+}
+
+// A deleted reading's terms go with it: what is found and what is counted
+// stay alike, at every length.
+TEST_F(JournalSearch, DeletedReadingsLeaveNoTerms) {
+  for (const std::size_t gone : {std::size_t{1}, std::size_t{6}, std::size_t{7}}) {
+    ASSERT_TRUE(journal_.Delete(ids_[gone]));
+    deleted_.insert(ids_[gone]);
+  }
+  ExpectEveryQueryFound();
+  EXPECT_EQ(journal_.CountMatching(u"家").value(), 1);
   EXPECT_TRUE(journal_.CheckIntegrity().value());
+}
+
+// The names of a reading's 本卦, 互卦 and 變卦 are found beside its question and note.
+TEST(JournalSearchNames, FindsTheHexagramsNames) {
+  TempFolder folder;
+  Journal journal = OpenOrFail(folder / "journal.sqlite3");
+  const NewReading reading = RealReading(14, u"問事");
+  const std::int64_t id = journal.Record(reading).value().row.id;
+  ASSERT_TRUE(journal.Record(SampleReading(1, u"別的")));
+  const std::u16string primary = reading.names.substr(0, reading.names.find(u' '));
+  const std::u16string changed = reading.names.substr(reading.names.rfind(u' ') + 1);
+  ASSERT_GE(primary.size(), 2u);
+  for (const std::u16string& text : {primary, changed, primary.substr(0, 2), primary.substr(primary.size() - 1)}) {
+    SCOPED_TRACE(Utf8(text));
+    const auto found = journal.Search(text, {}).value();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, id);
+    EXPECT_EQ(journal.CountMatching(text).value(), 1);
+  }
 }
 
 // The order of the list, whatever order the readings came in: an imported

@@ -12,12 +12,12 @@
 
 namespace qelvora {
 
-// What reading_grams holds for a reading: each character of its question and
-// of its note and each pair of neighbours, letters A to Z lowered, as
-// GramToken words separated by blanks. The index has no copy of it, so
-// taking a reading out needs this same text again: it must stay a function of
-// question and note alone, and a change of it needs a migration.
-std::string SearchGrams(std::string_view question, std::string_view note);
+// What reading_grams holds for a reading: each character of its question, of
+// its note and of its hexagrams' names, and each pair of neighbours, letters
+// A to Z lowered, as GramToken words separated by blanks. The index has no
+// copy of it, so taking a reading out needs this same text again: it must
+// stay a function of these three alone, and a change of it needs a migration.
+std::string SearchGrams(std::string_view question, std::string_view note, std::string_view names);
 
 // Letters A to Z lowered, every other byte as it is.
 std::string AsciiLowered(std::string text);
@@ -27,12 +27,16 @@ struct SearchQuery {
   // The search for `text`, blanks around it dropped.
   static SearchQuery For(std::u16string_view text);
 
-  std::string found = " FROM reading";  // the rows: " FROM ... WHERE ...", with parameters ?1 and ?2
-  std::string newest_first = " ORDER BY sort_key DESC";
+  // The rows: " FROM ... WHERE ...", with parameters ?1 and ?2, and the
+  // place in the list to compare with the page's start.
+  std::string found = " FROM reading WHERE 1";
+  std::string place = "reading.sort_key";
   std::string match;     // the FTS5 query, ?1; empty when every reading is found
   bool verify = false;   // whether the terms only narrow the rows down and ?2 decides
   std::string lowered;   // the text itself, ?2
   void Bind(SQLite::Statement& statement) const;
+  // The rows of one page: those before ?3 newest first, at most ?4.
+  std::string PageSql(std::string_view columns) const;
 };
 
 }  // namespace qelvora

@@ -1,0 +1,302 @@
+// The recorded reading: a worksheet into the journal, and back.
+
+#include "journal/recording.h"
+
+#include <nlohmann/json.hpp>
+
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
+#include "common/utf8.h"
+#include "journal/internal/json_text.h"
+#include "journal/journal_messages.h"
+#include "pillars/four_pillars.h"
+#include "reading/reading.h"
+#include "reading/reading_text.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/reading_moment.h"
+#include "worksheet/take_time.h"
+
+namespace qelvora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::u16string_view kQuestionLabel = u"所問之事：";
+constexpr std::u16string_view kMomentLabel = u"占時：";
+constexpr std::u16string_view kLunarLabel = u"　陰曆 ";
+constexpr std::u16string_view kRecordedLabel = u"記入時間：";
+constexpr std::u16string_view kRoleClose = u"：";
+constexpr std::u16string_view kNoteLabel = u"應驗：";
+constexpr std::u16string_view kLeapMonth = u"閏";
+
+// The values that outlive a click and that the report, the reading and the
+// next cast read: recorded so that a reading loaded back behaves as it did.
+Json VariablesJson(const Variables& v) {
+  return Json{{"YearBranch", ToUtf8(v.YearBranch)},
+              {"HourBranchNo", v.HourBranchNo},
+              {"NumberCastFlag", v.NumberCastFlag},
+              {"TimeCastFlag", v.TimeCastFlag},
+              {"LunarYearNo", v.LunarYearNo},
+              {"DayStem", ToUtf8(v.DayStem)},
+              {"DayBranch", ToUtf8(v.DayBranch)},
+              {"HourStem", ToUtf8(v.HourStem)},
+              {"HourBranch", ToUtf8(v.HourBranch)},
+              {"YearBranchNo", v.YearBranchNo},
+              {"PrimaryHexagramName", ToUtf8(v.PrimaryHexagramName)},
+              {"PrimaryLineCode", ToUtf8(v.PrimaryLineCode)},
+              {"MovingLineNo", v.MovingLineNo},
+              {"ChangedLineCode", ToUtf8(v.ChangedLineCode)}};
+}
+
+// Sets each variable the object holds with the right type; leaves the others.
+void ReadVariables(const Json& json, Variables& v) {
+  const auto text = [&](const char* name, std::u16string& to) {
+    if (auto it = json.find(name); it != json.end() && it->is_string()) to = FromUtf8Lenient(it->get<std::string>());
+  };
+  const auto number = [&](const char* name, std::int16_t& to) {
+    if (auto it = json.find(name); it != json.end() && it->is_number_integer()) {
+      to = static_cast<std::int16_t>(it->get<std::int64_t>());
+    }
+  };
+  text("YearBranch", v.YearBranch);
+  number("HourBranchNo", v.HourBranchNo);
+  number("NumberCastFlag", v.NumberCastFlag);
+  number("TimeCastFlag", v.TimeCastFlag);
+  number("LunarYearNo", v.LunarYearNo);
+  text("DayStem", v.DayStem);
+  text("DayBranch", v.DayBranch);
+  text("HourStem", v.HourStem);
+  text("HourBranch", v.HourBranch);
+  number("YearBranchNo", v.YearBranchNo);
+  text("PrimaryHexagramName", v.PrimaryHexagramName);
+  text("PrimaryLineCode", v.PrimaryLineCode);
+  number("MovingLineNo", v.MovingLineNo);
+  text("ChangedLineCode", v.ChangedLineCode);
+}
+
+Json HexagramJson(const ReadingHexagram& hexagram) {
+  return Json{{"name", ToUtf8(hexagram.name)}, {"king_wen", hexagram.king_wen}};
+}
+
+std::optional<Reading> ReadingShown(const Worksheet& sheet) {
+  const Result<CastInput, NoCast> cast = LastCast(sheet);
+  if (!cast) return std::nullopt;
+  return ReadingOf(*cast);
+}
+
+// The analysis in the current format: the last cast, when the worksheet shows
+// one, with the reading's text as the window and the command line show it,
+// and the variables.
+Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& shown) {
+  Json analysis = Json::object();
+  analysis["format"] = kAnalysisFormat;
+  if (shown) {
+    const Reading& reading = *shown;
+    analysis["本卦"] = HexagramJson(reading.primary);
+    analysis["動爻"] = reading.moving_line.Value();
+    analysis["互卦"] = HexagramJson(reading.mutual);
+    analysis["變卦"] = HexagramJson(reading.changed);
+    analysis["錯卦"] = HexagramJson(reading.opposite);
+    analysis["綜卦"] = HexagramJson(reading.reversed);
+    Json lines = Json::array();
+    for (const std::u16string& line : ReadingLines(reading)) lines.push_back(ToUtf8(line));
+    analysis["text"] = std::move(lines);
+  }
+  analysis["variables"] = VariablesJson(sheet.Vars());
+  return analysis;
+}
+
+// The names alone, as the reading has them; without a cast, the fields, which hold them after a label.
+std::u16string SummaryOf(const Worksheet& sheet, const std::optional<Reading>& shown) {
+  return shown ? HexagramSummary(shown->primary.name, shown->changed.name)
+               : HexagramSummary(sheet.Text(Field::Text20), sheet.Text(Field::Text21));
+}
+
+std::u16string NamesOf(const std::optional<Reading>& shown) {
+  if (!shown) return {};
+  return std::u16string(shown->primary.name) + u' ' + std::u16string(shown->mutual.name) + u' ' +
+         std::u16string(shown->changed.name);
+}
+
+// "2023年閏2月15日": a leap month stands in Text11 as blanks before its number.
+std::u16string LunarText(const Worksheet& sheet) {
+  const std::u16string year = sheet.Text(Field::Text10), day = sheet.Text(Field::Text12);
+  std::u16string month = sheet.Text(Field::Text11);
+  if (year.empty() && month.empty() && day.empty()) return {};
+  const bool leap = month.starts_with(kLeapMonthMark);
+  if (leap) month.erase(0, kLeapMonthMark.size());
+  return year + u"年" + (leap ? std::u16string(kLeapMonth) : std::u16string()) + month + u"月" + day + u"日";
+}
+
+std::u16string MomentTextOf(const Worksheet& sheet) {
+  const std::optional<ReadingMoment> moment = MomentOf(sheet);
+  return moment ? MomentText(*moment) : std::u16string();
+}
+
+MemoryWorksheet WorksheetWith(const FieldTexts& fields) {
+  MemoryWorksheet sheet;
+  for (std::size_t i = 0; i < kFieldCount; ++i) sheet.SetText(kFieldTable[i].field, fields[i]);
+  return sheet;
+}
+
+// The variables of a reading taken as the command line takes one, from a
+// clock showing its moment, when that gives exactly its fields: by the date
+// and hour, or by the two numbers it holds. For a recording that kept its
+// fields but not its variables.
+std::optional<Variables> ReplayedVariables(const FieldTexts& fields) {
+  const std::optional<ReadingMoment> moment = MomentOf(WorksheetWith(fields));
+  if (!moment) return std::nullopt;
+  using namespace std::chrono;
+  const local_days day = floor<days>(*moment);
+  const hh_mm_ss clock{*moment - day};
+  MemoryWorksheet by_time;
+  by_time.SetClock({year_month_day{day}, static_cast<int>(clock.hours().count()),
+                    static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())});
+  TakeSystemTime(by_time);
+  ConvertToLunar(by_time);
+  ComputeFourPillars(by_time);
+  MemoryWorksheet by_numbers = by_time;
+  CastFromDateAndHour(by_time);
+  if (by_time.Texts() == fields) return by_time.Vars();
+  by_numbers.SetText(Combo1(0), fields[IndexOf(Combo1(0))]);
+  by_numbers.SetText(Combo1(1), fields[IndexOf(Combo1(1))]);
+  CastFromChosenNumbers(by_numbers);
+  if (by_numbers.Texts() == fields) return by_numbers.Vars();
+  return std::nullopt;
+}
+
+// A reading loaded back shows the results it was recorded with, computed from
+// the inputs recorded beside them: each result it holds is current, and no
+// record of an earlier reading's results outlives the load.
+void MarkRecordedResultsCurrent(Worksheet& sheet) {
+  sheet.Results() = Freshness{};
+  if (!sheet.Text(Field::Text10).empty()) sheet.Results().Completed(Computation::LunarDate, sheet);
+  if (!sheet.Text(Field::Text1).empty()) sheet.Results().Completed(Computation::FourPillars, sheet);
+  if (sheet.Vars().NumberCastFlag == 1) sheet.Results().Completed(Computation::CastFromChosenNumbers, sheet);
+  if (sheet.Vars().TimeCastFlag == 1) sheet.Results().Completed(Computation::CastFromDateAndHour, sheet);
+}
+
+// The fields and the variables of a recording, into a worksheet.
+void Restore(const FieldTexts& fields, std::string_view analysis_json, Worksheet& sheet) {
+  for (std::size_t i = 0; i < kFieldCount; ++i) sheet.SetText(kFieldTable[i].field, fields[i]);
+  Variables variables;
+  const Json analysis = ParseJsonText(analysis_json).value_or(Json());
+  if (const auto kept = analysis.is_object() ? analysis.find("variables") : analysis.end();
+      kept != analysis.end() && kept->is_object()) {
+    ReadVariables(*kept, variables);
+  } else if (const std::optional<Variables> replayed = ReplayedVariables(fields)) {
+    variables = *replayed;
+  }
+  sheet.Vars() = variables;
+  MarkRecordedResultsCurrent(sheet);
+}
+
+// Whether the hexagrams of an analysis in one of the shapes loading reads are
+// those of `shown`: the names, King Wen numbers and moving line, whatever
+// its text says (the text is the program's, and may read otherwise in another version).
+bool SameHexagrams(const Json& given, const Reading& shown) {
+  const bool window_shape = given.contains("variables");
+  const auto hexagram = [&](const char* window_key, const char* line_key, const ReadingHexagram& expected) {
+    const auto it = given.find(window_shape ? window_key : line_key);
+    if (it == given.end() || !it->is_object()) return false;
+    const auto name = it->find("name");
+    const auto king_wen = it->find("king_wen");
+    return name != it->end() && name->is_string() && name->get<std::string>() == ToUtf8(expected.name) &&
+           king_wen != it->end() && king_wen->is_number_integer() && king_wen->get<int>() == expected.king_wen;
+  };
+  const Json* moving = nullptr;
+  if (window_shape) {
+    if (const auto it = given.find("動爻"); it != given.end()) moving = &*it;
+  } else if (const auto cast = given.find("cast"); cast != given.end() && cast->is_object()) {
+    if (const auto it = cast->find("moving_line"); it != cast->end()) moving = &*it;
+  }
+  return moving != nullptr && moving->is_number_integer() && moving->get<int>() == shown.moving_line.Value() &&
+         hexagram("本卦", "primary", shown.primary) && hexagram("互卦", "mutual", shown.mutual) &&
+         hexagram("變卦", "changed", shown.changed) && hexagram("錯卦", "opposite", shown.opposite) &&
+         hexagram("綜卦", "reversed", shown.reversed);
+}
+
+}  // namespace
+
+FieldTexts FieldsOf(const Worksheet& sheet) {
+  FieldTexts texts;
+  for (std::size_t i = 0; i < kFieldCount; ++i) texts[i] = sheet.Text(kFieldTable[i].field);
+  return texts;
+}
+
+NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant) {
+  const std::optional<Reading> shown = ReadingShown(sheet);
+  NewReading reading;
+  reading.question = sheet.Question();
+  reading.fields = FieldsOf(sheet);
+  reading.summary = SummaryOf(sheet, shown);
+  reading.analysis_json = AnalysisJson(sheet, shown).dump(-1, ' ', false, Json::error_handler_t::replace);
+  reading.recorded_at = instant.utc;
+  reading.recorded_local = instant.local;
+  reading.moment = MomentTextOf(sheet);
+  reading.lunar = LunarText(sheet);
+  reading.names = NamesOf(shown);
+  return reading;
+}
+
+JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& sheet, const RecordingInstant& instant,
+                                             const BeforeConfirming& before) {
+  return journal.Record(NewReadingOf(sheet, instant), before);
+}
+
+void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet) {
+  Restore(recorded.fields, recorded.analysis_json, sheet);
+  sheet.SetQuestion(recorded.row.question);
+}
+
+bool HasRole(const FieldInfo& field) { return field.role != field.name; }
+
+std::u16string ReadingDetail(const RecordedReading& recorded) {
+  const ReadingSummary& row = recorded.row;
+  std::u16string text;
+  const auto line = [&](std::u16string_view part) { text.append(part).append(u"\n"); };
+  line(std::u16string(kQuestionLabel) + row.question);
+  line(std::u16string(kMomentLabel) + row.moment + (row.lunar.empty() ? u"" : std::u16string(kLunarLabel) + row.lunar));
+  line(std::u16string(kRecordedLabel) + row.recorded_local);
+  line(row.summary);
+  line({});
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (HasRole(kFieldTable[i])) line(std::u16string(kFieldTable[i].role) + std::u16string(kRoleClose) + recorded.fields[i]);
+  }
+  MemoryWorksheet sheet;
+  Restore(recorded.fields, recorded.analysis_json, sheet);
+  if (const std::optional<Reading> shown = ReadingShown(sheet)) {
+    line({});
+    for (const std::u16string& analysis_line : ReadingLines(*shown)) line(analysis_line);
+  }
+  line({});
+  text.append(kNoteLabel).append(row.note);
+  return text;
+}
+
+Result<CheckedReading, std::u16string_view> CheckReading(const FieldTexts& fields, std::string_view analysis_json,
+                                                          std::u16string_view summary) {
+  MemoryWorksheet sheet;
+  Restore(fields, analysis_json, sheet);
+  const std::optional<Reading> shown = ReadingShown(sheet);
+  if (SummaryOf(sheet, shown) != summary) return Unexpected{kSummaryDisagrees};
+  if (analysis_json.empty()) {
+    if (shown) return Unexpected{kAnalysisNotItsOwn};
+  } else {
+    const std::optional<Json> given = ParseJsonText(analysis_json);
+    const bool has_hexagrams = given && given->is_object() && (given->contains("本卦") || given->contains("primary"));
+    if (!given || !given->is_object() || (shown ? !SameHexagrams(*given, *shown) : has_hexagrams)) {
+      return Unexpected{kAnalysisNotItsOwn};
+    }
+  }
+  return CheckedReading{AnalysisJson(sheet, shown).dump(-1, ' ', false, Json::error_handler_t::replace),
+                        {MomentTextOf(sheet), LunarText(sheet), NamesOf(shown)}};
+}
+
+ReadingTexts TextsOfReading(const FieldTexts& fields, std::string_view analysis_json) {
+  MemoryWorksheet sheet;
+  Restore(fields, analysis_json, sheet);
+  return {MomentTextOf(sheet), LunarText(sheet), NamesOf(ReadingShown(sheet))};
+}
+
+}  // namespace qelvora
