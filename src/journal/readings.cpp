@@ -48,6 +48,10 @@ void Journal::Impl::Close() {
   }
   if (!lost) lost = FailureOf(JournalError::Io, path);
   connection.reset();
+  for (const FileGuard& side : left_beside) {
+    if (side.SameFile()) side.Remove();
+  }
+  left_beside.clear();
 }
 
 void Journal::Impl::PrepareStatements() {
@@ -98,6 +102,16 @@ void Journal::Impl::Lose(const JournalFailure& failure) {
   // reaches only the file it was, but a damaged one is left as it is.
   if (failure.kind == JournalError::Damaged) {
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  // SQLite keeps the log of a file no longer at its path when it closes, as
+  // the file can no longer take it. Left beside the path, it would be read
+  // into whatever file is opened there next.
+  if (OffersReopening(failure.kind)) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::error_code ignored;
+      FileGuard side = FileGuard::Take(fs::path(path) += suffix, nullptr, ignored);
+      if (!ignored) left_beside.push_back(std::move(side));
+    }
   }
 }
 

@@ -288,7 +288,9 @@ JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, con
     return Unexpected{FailureOf(JournalError::ReadOnly, file)};
   }
   std::error_code error;
-  impl->guard = FileGuard::Take(file, error);
+  sqlite3_file* opened = nullptr;
+  sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &opened);
+  impl->guard = FileGuard::Take(file, opened, error);
   if (error) return Unexpected{FileFailure(error, file)};
   const Ownership owner = ReadOwnership(db);
   if (auto refusal = Refusal(owner, file)) return Unexpected{*refusal};

@@ -17,7 +17,13 @@
 #include "app/journal_opening.h"
 #include "app/journal_session.h"
 #include "app/main_window.h"
+#include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
+#include "cli/run_program.h"
+#include "pillars/four_pillars.h"
+#include "reading/reading.h"
+#include "report/report_writer.h"
+#include "worksheet/take_time.h"
 #include "worksheet/memory_worksheet.h"
 #include "report/report_lines.h"
 #include "common/utf8.h"
@@ -435,6 +441,200 @@ TEST(JournalForWindow, DefaultFileFollowsTheEnvironment) {
   EXPECT_EQ(DefaultJournalFile().value(), std::filesystem::path("/data/qelvora/journal.sqlite3"));
   if (data_home.isNull()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", data_home);
   if (!before.isNull()) qputenv("QELVORA_JOURNAL", before);
+}
+
+// Another program deletes the reading the window shows and records one more:
+// the window's note, deletion and load act on the reading it showed, which is
+// gone, and touch nothing else.
+TEST_F(JournalWindowTest, ActsOnlyOnTheReadingTheUserSawWhileAnotherProgramChangesTheJournal) {
+  Record(SampleReading(1, u"舊問題一"));
+  Record(SampleReading(2, u"舊問題二"));
+  ASSERT_EQ(ShownQuestions(), (std::vector<QString>{QStringLiteral("舊問題二"), QStringLiteral("舊問題一")}));
+  const auto cli = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--journal", (folder_ / "journal.sqlite3").string()});
+    const testing_support::Run run = RunCli(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+  };
+  cli({"journal", "delete", "2"});
+  cli({"--date", "2024-03-05", "--time", "14:07:09", "--record", "新問題三"});
+
+  Choose(0);  // 舊問題二, as the window still shows it
+  Child<QPlainTextEdit>("note")->setPlainText(QStringLiteral("應驗"));
+  Click("saveNote");
+  ASSERT_EQ(answers_.told.size(), 1u);
+  EXPECT_EQ(answers_.told[0], QStringLiteral("此占例已不存在"));
+  const RecordedReading third = journal_.Get(3).value();
+  EXPECT_EQ(third.row.question, u"新問題三");
+  EXPECT_EQ(third.row.note, u"");
+  EXPECT_EQ(ShownQuestions(), (std::vector<QString>{QStringLiteral("新問題三"), QStringLiteral("舊問題一")}));
+
+  Choose(1);  // 舊問題一, which the other program deletes next
+  cli({"journal", "delete", "1"});
+  answers_.confirm = {true};
+  Click("delete");
+  EXPECT_EQ(answers_.told.back(), QStringLiteral("此占例已不存在"));
+  EXPECT_EQ(journal_.Count().value(), 1);
+
+  const std::vector<std::u16string> before = {sheet_.Text(Field::Text13), sheet_.Text(Field::Text20)};
+  const std::int64_t fourth = Record(SampleReading(4, u"問四"));
+  Window().Refresh();
+  Choose(1);
+  ASSERT_EQ(Window().Chosen()->id, fourth);
+  cli({"journal", "delete", std::to_string(fourth)});
+  Click("load");
+  EXPECT_EQ(answers_.told.back(), QStringLiteral("此占例已不存在"));
+  EXPECT_EQ((std::vector<std::u16string>{sheet_.Text(Field::Text13), sheet_.Text(Field::Text20)}), before);
+  EXPECT_EQ(ShownQuestions(), std::vector<QString>{QStringLiteral("新問題三")});
+}
+
+// A reading the command line recorded loads into the real window exactly as
+// one the window recorded: the same fields and variables, the same report
+// bytes, and the next cast the same.
+TEST_F(JournalWindowTest, AReadingTheCommandLineRecordedLoadsAsTheWindowsOwn) {
+  for (const std::vector<std::string>& cast :
+       {std::vector<std::string>{}, std::vector<std::string>{"--numbers", "5", "3"}}) {
+    SCOPED_TRACE(cast.empty() ? "時間取卦" : "心易加時辰");
+    // The reading clicked through on a window whose clock shows the moment.
+    MainWindow clicked([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    TakeSystemTime(clicked);
+    ConvertToLunar(clicked);
+    ComputeFourPillars(clicked);
+    if (cast.empty()) {
+      CastFromDateAndHour(clicked);
+    } else {
+      clicked.SetText(Combo1(0), u"5");
+      clicked.SetText(Combo1(1), u"3");
+      CastFromChosenNumbers(clicked);
+    }
+    clicked.SetQuestion(u"問工作");
+    const std::int64_t by_window =
+        RecordReading(journal_, clicked, RecordingInstantOf(QDateTime::currentDateTime())).value().row.id;
+    std::vector<std::string> arguments{"--journal", (folder_ / "journal.sqlite3").string(), "--date", "2024-03-05",
+                                       "--time", "14:07:09", "--record", "問工作", "--print-id"};
+    arguments.insert(arguments.end(), cast.begin(), cast.end());
+    const testing_support::Run recorded = RunCli(arguments);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::int64_t by_command_line = std::stoll(recorded.out);
+
+    std::vector<std::string> reports, next_casts;
+    for (const std::int64_t id : {by_window, by_command_line}) {
+      MainWindow loaded;
+      JournalWindow window(journal_, loaded, std::make_unique<AnsweringDialogs>(answers_));
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      for (int row = 0; row < window.Model().rowCount(); ++row) {
+        if (window.Model().RowAt(row)->id == id) window.findChild<QTableView*>(QStringLiteral("list"))->selectRow(row);
+      }
+      QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("load")), Qt::LeftButton);
+      for (const FieldInfo& info : kFieldTable) EXPECT_EQ(loaded.Text(info.field), clicked.Text(info.field)) << Utf8(info.name);
+      EXPECT_EQ(loaded.Vars(), clicked.Vars());
+      EXPECT_TRUE(LastCast(loaded));
+      EXPECT_FALSE(loaded.AnyOutOfDate());
+      reports.push_back(EncodeReport(loaded).value());
+      CastFromDateAndHour(loaded);
+      next_casts.push_back(ToUtf8(loaded.Text(Field::Text20)) + ToUtf8(loaded.Text(Field::Text21)));
+    }
+    EXPECT_EQ(reports[1], reports[0]);
+    EXPECT_EQ(reports[0], EncodeReport(clicked).value());
+    CastFromDateAndHour(clicked);
+    EXPECT_EQ(next_casts[1], next_casts[0]);
+    EXPECT_EQ(next_casts[0], ToUtf8(clicked.Text(Field::Text20)) + ToUtf8(clicked.Text(Field::Text21)));
+  }
+  EXPECT_TRUE(answers_.told.empty());
+}
+
+// The journal's file deleted, replaced or damaged while the window has it
+// open: the next write is refused, names the file and what happened, writes
+// nothing, also not when the program ends, and the user is offered the way on.
+TEST(JournalSession, AFileDeletedReplacedOrDamagedWhileOpenIsNeverWritten) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& file);
+    std::u16string_view said;
+    std::deque<bool> answers;         // to the questions asked, in turn
+    int readings_at_path;             // after, in a journal at the path; -1: what is there is not touched
+    std::optional<int> readings_beside;  // in journal-2 beside it
+  };
+  const auto garbage = [](const fs::path& file) { return std::string(fs::file_size(file), '\x33'); };
+  static std::string garbage_bytes;
+  const Case cases[] = {
+      {"deleted, not rebuilt", [](const fs::path& file) { fs::remove(file); }, u"」已被刪除或移走，未寫入任何資料。",
+       {false}, -1, std::nullopt},
+      {"deleted, rebuilt", [](const fs::path& file) { fs::remove(file); }, u"」已被刪除或移走，未寫入任何資料。",
+       {true}, 3, std::nullopt},
+      {"replaced, not opened again",
+       [](const fs::path& file) {
+         WriteFile(fs::path(file) += ".new", garbage_bytes);
+         fs::rename(fs::path(file) += ".new", file);
+       },
+       u"」已被另一個檔案取代，未寫入任何資料。", {false}, -1, std::nullopt},
+      {"replaced, opened again, a journal beside it",
+       [](const fs::path& file) {
+         WriteFile(fs::path(file) += ".new", garbage_bytes);
+         fs::rename(fs::path(file) += ".new", file);
+       },
+       u"」已被另一個檔案取代，未寫入任何資料。", {true, true}, -1, 1},
+      {"cut short",
+       [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }, u"」已損毀，檔案未作任何更動。",
+       {false}, -1, std::nullopt},
+      {"written over, a journal beside it",
+       [](const fs::path& file) {
+         std::fstream in_place(file, std::ios::in | std::ios::out | std::ios::binary);
+         in_place.write(garbage_bytes.data(), static_cast<std::streamsize>(garbage_bytes.size()));
+       },
+       u"」已損毀，檔案未作任何更動。", {true}, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const fs::path file = folder / "journal.sqlite3";
+    MemoryWorksheet sheet = CastSheet(14, u"問事");
+    std::vector<QString> asked, told;
+    std::string bytes_after_change;
+    {
+      JournalSession session(sheet, nullptr, file);
+      std::deque<bool> answers = c.answers;
+      Answers window_answers;
+      session.SetDialogs(
+          [&](const QString& question) {
+            asked.push_back(question);
+            if (answers.empty()) return false;
+            const bool answer = answers.front();
+            answers.pop_front();
+            return answer;
+          },
+          [&](const QString& message) { told.push_back(message); },
+          [&] { return std::make_unique<AnsweringDialogs>(window_answers); });
+      ASSERT_TRUE(session.RecordCurrent());
+      ASSERT_TRUE(session.RecordCurrent());
+      JournalWindow* window = session.ShowWindow();
+      ASSERT_NE(window, nullptr);
+      ASSERT_EQ(window->Model().rowCount(), 2);
+      garbage_bytes = garbage(file);
+      c.change(file);
+      bytes_after_change = fs::exists(file) ? FileBytes(file) : std::string("<none>");
+
+      session.RecordCurrent();
+      ASSERT_GE(asked.size(), 1u) << (told.empty() ? std::string() : told[0].toStdString());
+      EXPECT_TRUE(asked[0].startsWith(QStringLiteral("占例簿「") + Q(file.u16string()) + Q(c.said))) << asked[0].toStdString();
+      if (c.readings_at_path == -1 && !c.readings_beside) {
+        EXPECT_EQ(fs::exists(file) ? FileBytes(file) : std::string("<none>"), bytes_after_change);
+      }
+      EXPECT_TRUE(window_answers.told.empty());
+    }
+    // Nothing reached the path as the journal closed either.
+    if (c.readings_at_path == -1) {
+      EXPECT_EQ(fs::exists(file) ? FileBytes(file) : std::string("<none>"), bytes_after_change);
+    } else {
+      EXPECT_EQ(OpenOrFail(file).Count().value(), c.readings_at_path);
+    }
+    const fs::path beside = folder / "journal-2.sqlite3";
+    EXPECT_EQ(fs::exists(beside), c.readings_beside.has_value());
+    if (c.readings_beside) {
+      EXPECT_EQ(OpenOrFail(beside).Count().value(), *c.readings_beside);
+    }
+  }
 }
 
 }  // namespace

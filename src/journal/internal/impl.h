@@ -80,6 +80,9 @@ struct Journal::Impl {
   SQLite::Database& db;  // *connection, for as long as it is open
   FileGuard guard;
   std::optional<JournalFailure> lost;
+  // The write-ahead log and shared memory beside the path when the file was
+  // found gone or replaced: the old file's, to go when it closes.
+  std::vector<FileGuard> left_beside;
   std::vector<std::u16string> notices;
   std::optional<SQLite::Statement> next_sort_key, keys_from, insert_reading, uid_row, count, list, get_by_id,
       get_by_uid, whole_of, set_note, delete_reading, texts_of, insert_grams, delete_grams;
