@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <new>
 
 #include "common/utf8.h"
@@ -34,8 +35,8 @@ JournalFailure FailureOf(JournalError kind, const fs::path& file) {
     case JournalError::Damaged: return {kind, named(kDamagedClose)};
     case JournalError::NewerVersion: return {kind, named(kNewerVersionClose)};
     case JournalError::ReadOnly: return {kind, named(kReadOnlyClose)};
-    case JournalError::DiskFull: return {kind, std::u16string(kDiskFull)};
-    case JournalError::Busy: return {kind, std::u16string(kBusy)};
+    case JournalError::DiskFull: return {kind, named(kDiskFullClose)};
+    case JournalError::Busy: return {kind, named(kBusyClose)};
     case JournalError::NotFound: return {kind, std::u16string(kNoSuchReading)};
     case JournalError::InvalidInput: return {kind, std::u16string(kAnalysisIsNoJson)};
     case JournalError::NoPlace: return {kind, std::u16string(kNoJournalPlace)};
@@ -63,10 +64,16 @@ JournalFailure NotFound(std::u16string_view what) {
   return {JournalError::NotFound, std::u16string(kNoSuchReading) + std::u16string(what)};
 }
 
-JournalFailure FailureOfCurrentException(const fs::path& file) noexcept {
+JournalFailure FailureOfCurrentException(const fs::path& file, sqlite3* db) noexcept {
   try {
     throw;
   } catch (const SQLite::Exception& e) {
+    // SQLite says "disk I/O error" for what a full disk or a read-only file
+    // system refuses outside its writes, as when the shared memory cannot grow.
+    if (const int system = db != nullptr ? sqlite3_system_errno(db) : 0; (e.getErrorCode() & 0xFF) == SQLITE_IOERR) {
+      if (system == ENOSPC) return FailureOf(JournalError::DiskFull, file);
+      if (system == EROFS || system == EACCES || system == EPERM) return FailureOf(JournalError::ReadOnly, file);
+    }
     switch (e.getErrorCode() & 0xFF) {
       case SQLITE_NOTADB: return FailureOf(JournalError::NotAJournal, file);
       case SQLITE_CORRUPT: return FailureOf(JournalError::Damaged, file);

@@ -3,10 +3,10 @@
 #include "journal/internal/fields_json.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "common/utf8.h"
+#include "journal/internal/json_text.h"
 
 namespace qelvora {
 
@@ -123,9 +123,9 @@ void ReadFieldsJson(std::string_view json, FieldTextsUtf8& fields) {
   };
   if (by_hand()) return;
   for (std::string& text : fields) text.clear();
-  const nlohmann::json object = nlohmann::json::parse(json, nullptr, false);
-  if (!object.is_object()) return;
-  for (const auto& [name, text] : object.items()) {
+  const std::optional<nlohmann::ordered_json> parsed = ParseJsonText(json);
+  if (!parsed || !parsed->is_object()) return;
+  for (const auto& [name, text] : parsed->items()) {
     const auto known = kIndex.find(name);
     if (known != kIndex.end() && text.is_string()) fields[known->second] = text.get<std::string>();
   }

@@ -26,8 +26,8 @@ inline constexpr std::u16string_view kOlderReadOnlyClose = u"」由較舊版本�
 inline constexpr std::u16string_view kModeNarrowedClose = u"」原本他人也可讀取，已改為只有擁有者可讀寫。";
 inline constexpr std::u16string_view kOpenedReadOnlyClose = u"」唯讀：可以查看與匯出，但不能記入或修改。";
 
-inline constexpr std::u16string_view kDiskFull = u"磁碟空間不足，占例簿未作任何更動。";
-inline constexpr std::u16string_view kBusy = u"占例簿正由其他程式使用中，請稍後再試。";
+inline constexpr std::u16string_view kDiskFullClose = u"」所在的磁碟已滿，占例簿未作任何更動。";
+inline constexpr std::u16string_view kBusyClose = u"」正由其他程式使用中，請稍後再試。";
 inline constexpr std::u16string_view kNoSuchReading = u"查無此占例：";  // then the id
 inline constexpr std::u16string_view kReadingGone = u"此占例已不存在";
 inline constexpr std::u16string_view kAnalysisIsNoJson = u"占例的分析不是有效的 JSON 文字，未記入。";

@@ -274,15 +274,22 @@ void NarrowJournalFiles(Journal::Impl& impl) {
   if (narrowed) impl.notices.push_back(Named(impl.path, kModeNarrowedClose));
 }
 
-JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, const JournalOptions& options) {
-  bool missing = false;
-  if (auto failure = PrepareFile(file, options.read_only, missing)) return Unexpected{*failure};
-  auto impl = std::make_unique<Journal::Impl>(file, options, missing);
-  SQLite::Database& db = impl->db;
+// What a journal opened needs before it is used.
+enum class Opened {
+  Ready,
+  MigrateFirst,  // only to be read, but of an older schema
+};
+
+// The journal on the connection checked and made current: the checks that
+// it is a journal, and for writing its settings and migrations.
+JournalResult<Opened> SetUp(Journal::Impl& impl, bool missing) {
+  const fs::path& file = impl.path;
+  const JournalOptions& options = impl.options;
+  SQLite::Database& db = impl.db;
   if (missing) {
     // Nothing to read: an empty journal in memory, which writes nowhere.
     Migrate(db, file);
-    return impl;
+    return Opened::Ready;
   }
   if (!options.read_only && sqlite3_db_readonly(db.getHandle(), "main") == 1) {
     return Unexpected{FailureOf(JournalError::ReadOnly, file)};
@@ -290,7 +297,7 @@ JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, con
   std::error_code error;
   sqlite3_file* opened = nullptr;
   sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &opened);
-  impl->guard = FileGuard::Take(file, opened, error);
+  impl.guard = FileGuard::Take(file, opened, error);
   if (error) return Unexpected{FileFailure(error, file)};
   const Ownership owner = ReadOwnership(db);
   if (auto refusal = Refusal(owner, file)) return Unexpected{*refusal};
@@ -298,17 +305,11 @@ JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, con
   if (options.read_only) {
     if (owner.version < kJournalSchemaVersion) {
       if (!CanWrite(file)) return Unexpected{JournalFailure{JournalError::ReadOnly, Named(file, kOlderReadOnlyClose)}};
-      // Taken to the current schema first by a connection that may write.
-      JournalOptions writing = options;
-      writing.read_only = false;
-      auto migrated = OpenImpl(file, writing);
-      if (!migrated) return Unexpected{migrated.error()};
-      migrated->reset();
-      return OpenImpl(file, options);
+      return Opened::MigrateFirst;
     }
-    NarrowJournalFiles(*impl);
-    if (!CanWrite(file)) impl->notices.push_back(Named(file, kOpenedReadOnlyClose));
-    return impl;
+    NarrowJournalFiles(impl);
+    if (!CanWrite(file)) impl.notices.push_back(Named(file, kOpenedReadOnlyClose));
+    return Opened::Ready;
   }
 
   // Only now, with the file known to be a journal, may anything be written to it.
@@ -324,8 +325,28 @@ JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, con
   // The header of a new journal reaches the file itself, so that the guard
   // can tell it from another program's from the first write on.
   if (IsNew(owner)) db.exec("PRAGMA wal_checkpoint(PASSIVE)");
-  NarrowJournalFiles(*impl);
-  impl->guard.Retake(error);
+  NarrowJournalFiles(impl);
+  impl.guard.Retake(error);
+  return Opened::Ready;
+}
+
+JournalResult<std::unique_ptr<Journal::Impl>> OpenImpl(const fs::path& file, const JournalOptions& options) {
+  bool missing = false;
+  if (auto failure = PrepareFile(file, options.read_only, missing)) return Unexpected{*failure};
+  auto impl = std::make_unique<Journal::Impl>(file, options, missing);
+  // With the connection there, its own error tells a vague failure.
+  const JournalResult<Opened> opened = Guarded(file, [&] { return SetUp(*impl, missing); }, impl->db.getHandle());
+  if (!opened) return Unexpected{opened.error()};
+  if (*opened == Opened::MigrateFirst) {
+    // Taken to the current schema first by a connection that may write.
+    impl.reset();
+    JournalOptions writing = options;
+    writing.read_only = false;
+    auto migrated = OpenImpl(file, writing);
+    if (!migrated) return Unexpected{migrated.error()};
+    migrated->reset();
+    return OpenImpl(file, options);
+  }
   return impl;
 }
 

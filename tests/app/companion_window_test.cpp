@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -411,8 +412,12 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
   EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "記入占例");
   EXPECT_EQ(Part<QPushButton>(companion, "journal")->text(), "占例簿");
 
+  // A double click records once; the button says so until the next cast.
+  QTest::mouseDClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
   QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
   EXPECT_EQ(Part(companion, "recorded")->text(), "已記入占例簿，編號 1");
+  EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "已記入");
+  EXPECT_FALSE(Part<QPushButton>(companion, "record")->isEnabled());
   {
     auto journal = Journal::Open(file.toStdU16String());
     ASSERT_TRUE(journal) << Utf8(journal.error().message);
@@ -431,6 +436,20 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
   EXPECT_NE(shown, nullptr);
   CastFromNumbers(u"5", u"3");
   EXPECT_TRUE(Part(companion, "recorded")->text().isEmpty());  // the next reading is not recorded yet
+  EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "記入占例");
+  EXPECT_TRUE(Part<QPushButton>(companion, "record")->isEnabled());
+  {
+    auto journal = Journal::Open(file.toStdU16String());
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->Count().value(), 1);
+  }
+
+  // A reading loaded back from the journal is one recorded already.
+  ASSERT_NE(shown, nullptr);
+  shown->findChild<QTableView*>(QStringLiteral("list"))->selectRow(0);
+  QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("load")), Qt::LeftButton);
+  EXPECT_EQ(Part(companion, "recorded")->text(), "已記入占例簿，編號 1");
+  EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "已記入");
   qunsetenv("QELVORA_JOURNAL");
 }
 

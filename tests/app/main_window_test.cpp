@@ -30,11 +30,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/companion_window.h"
+#include "app/journal_window.h"
 #include "app/line_box.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
 #include "worksheet/memory_worksheet.h"
 #include "report/report_writer.h"
+#include "support/files.h"
 #include "support/text.h"
 #include "support/widgets.h"
 
@@ -451,6 +454,27 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgram) {
   QTimer::singleShot(0, &window_, &QWidget::close);
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_FALSE(window_.isVisible());
+}
+
+// Closed with 卦象 and 占例簿 open, the worksheet ends the program and closes them too.
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheOthersAndEndsTheProgram) {
+  testing_support::TempFolder folder;
+  qputenv("QELVORA_JOURNAL", QByteArray::fromStdString((folder / "journal.sqlite3").string()));
+  window_.findChild<QAction*>("nreading")->trigger();
+  auto* companion = window_.findChild<CompanionWindow*>();
+  ASSERT_NE(companion, nullptr);
+  QTest::mouseClick(companion->findChild<QPushButton*>(QStringLiteral("journal")), Qt::LeftButton);
+  std::vector<QWidget*> others{companion};
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<JournalWindow*>(widget) != nullptr && widget->isVisible()) others.push_back(widget);
+  }
+  ASSERT_EQ(others.size(), 2u);
+  for (QWidget* other : others) EXPECT_TRUE(other->isVisible());
+  QTimer::singleShot(0, &window_, &QWidget::close);
+  EXPECT_EQ(RunEventLoop(), 0);
+  EXPECT_FALSE(window_.isVisible());
+  for (QWidget* other : others) EXPECT_FALSE(other->isVisible());
+  qunsetenv("QELVORA_JOURNAL");
 }
 
 // A line box looks exactly like the disabled editable combo box it stands for.

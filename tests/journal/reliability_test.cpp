@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -138,7 +139,7 @@ TEST(JournalReliability, AJournalLockedTooLongIsBusyAndLosesNothing) {
   auto recorded = journal.Record(SampleReading(2));
   ASSERT_FALSE(recorded);
   EXPECT_EQ(recorded.error().kind, JournalError::Busy);
-  EXPECT_EQ(recorded.error().message, u"占例簿正由其他程式使用中，請稍後再試。");
+  EXPECT_EQ(recorded.error().message, u"占例簿「" + file.u16string() + u"」正由其他程式使用中，請稍後再試。");
   // Reading goes on while another program writes.
   EXPECT_EQ(journal.Count().value(), 1);
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -259,7 +260,7 @@ TEST(JournalReliability, FullDiskGivesAMessageAndLosesNothing) {
       auto recorded = filling.Record(SampleReading(n));
       if (!recorded) {
         EXPECT_EQ(recorded.error().kind, JournalError::DiskFull);
-        EXPECT_EQ(recorded.error().message, u"磁碟空間不足，占例簿未作任何更動。");
+        EXPECT_EQ(recorded.error().message, u"占例簿「" + file.u16string() + u"」所在的磁碟已滿，占例簿未作任何更動。");
         break;
       }
       confirmed.push_back(recorded->row.uid);
@@ -297,6 +298,9 @@ struct FullDiskReport {
   long found_after = -1;       // readings the journal holds when opened again, on the full disk
   long confirmed_found = -1;   // of them, the confirmed ones
   int sound = -1;              // 1 when SQLite finds the file sound
+  long listed = -1;            // readings listed and exported by a journal opened only to read, on the full disk
+  long exported = -1;
+  int opened_to_write = -1;    // the JournalError of opening it to write on the full disk, or -1 when it opened
 };
 
 // Runs in a child process with a mount namespace of its own, so that a
@@ -323,6 +327,24 @@ FullDiskReport RecordUntilTheDiskIsFull(const fs::path& mount_point) {
     }
   }
   report.confirmed = static_cast<long>(confirmed.size());
+  {
+    // Every byte of the disk taken, then the journal read as a user would.
+    std::ofstream filler(mount_point / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  {
+    auto reading = Journal::Open(file, {.read_only = true});
+    if (reading) {
+      std::ostringstream out;
+      report.listed = static_cast<long>(reading->List({std::nullopt, 1000}).value_or({}).size());
+      report.exported = static_cast<long>(reading->Export(out, ExportFormat::JsonLines).value_or(-1));
+    }
+    auto writing = Journal::Open(file);
+    report.opened_to_write = writing ? -1 : static_cast<int>(writing.error().kind);
+  }
+  std::filesystem::remove(mount_point / "filler");
   auto journal = Journal::Open(file);
   if (!journal) return report;
   report.found_after = static_cast<long>(journal->Count().value_or(-1));
@@ -345,7 +367,8 @@ TEST(JournalReliability, RealFullDiskGivesAMessageAndLosesNothing) {
     const FullDiskReport report = RecordUntilTheDiskIsFull(mount_point);
     const std::string text = std::to_string(report.failure_kind) + ' ' + std::to_string(report.confirmed) + ' ' +
                              std::to_string(report.found_after) + ' ' + std::to_string(report.confirmed_found) + ' ' +
-                             std::to_string(report.sound);
+                             std::to_string(report.sound) + ' ' + std::to_string(report.listed) + ' ' +
+                             std::to_string(report.exported) + ' ' + std::to_string(report.opened_to_write);
     [[maybe_unused]] const auto written = ::write(fds[1], text.data(), text.size());
     ::_exit(0);
   }
@@ -359,7 +382,8 @@ TEST(JournalReliability, RealFullDiskGivesAMessageAndLosesNothing) {
   text.resize(static_cast<std::size_t>(got));
   std::istringstream in(text);
   FullDiskReport report;
-  in >> report.failure_kind >> report.confirmed >> report.found_after >> report.confirmed_found >> report.sound;
+  in >> report.failure_kind >> report.confirmed >> report.found_after >> report.confirmed_found >> report.sound >>
+      report.listed >> report.exported >> report.opened_to_write;
   if (report.failure_kind == -1 && report.confirmed == 0) GTEST_SKIP() << "cannot mount a small file system here";
 
   EXPECT_EQ(report.failure_kind, static_cast<int>(JournalError::DiskFull));
@@ -367,6 +391,11 @@ TEST(JournalReliability, RealFullDiskGivesAMessageAndLosesNothing) {
   EXPECT_EQ(report.found_after, report.confirmed);
   EXPECT_EQ(report.confirmed_found, report.confirmed);
   EXPECT_EQ(report.sound, 1);
+  // On the full disk reading goes on, and what cannot be opened to write says so in words.
+  EXPECT_EQ(report.listed, std::min(report.confirmed, 1000L));
+  EXPECT_EQ(report.exported, report.confirmed);
+  EXPECT_TRUE(report.opened_to_write == -1 || report.opened_to_write == static_cast<int>(JournalError::DiskFull))
+      << report.opened_to_write;
 }
 
 // Lets file permissions bind this thread even when it runs as root, for as

@@ -60,7 +60,7 @@ struct Journal::Impl {
   template <class Body>
   auto Run(Body&& body) noexcept -> decltype(body()) {
     if (!connection) return Unexpected{lost.value_or(FailureOf(JournalError::Io, path))};
-    auto result = Guarded(path, body);
+    auto result = Guarded(path, body, db.getHandle());
     if (!result && result.error().kind == JournalError::Damaged) Lose(result.error());
     return result;
   }
