@@ -1,10 +1,25 @@
-// The journal at the scale of a lifetime of readings, 100,000 of them, beside
-// the same work on a journal of 100 in the same run. On a real file, with
-// every recording synced to the disk. The budgets at 100,000: open 200 ms,
-// a search's first page 20 ms, a recording 10 ms, an export of all 2 s.
+// The journal at the scale of a lifetime of readings and beyond: 100,000 and
+// 1,000,000 of them, beside a journal of 100 in the same run. On a real
+// file, with every recording synced to the disk.
+//
+// Each figure that has a budget is measured against its anchor in the same
+// run, the ratio reported as a counter:
+//   list_all, search_all   every row, a page after another as the command
+//                          line pages: at most 2 × one SQL query of all the rows
+//   export                 every reading into a file: at most 3 × reading the
+//                          journal's bytes from the file
+//   last_page              the window scrolled to the oldest readings: 5 ms
+// and the largest the write-ahead log grew while the journal was imported,
+// which a big import keeps small by committing in batches.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,20 +27,51 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "calendar/convert_to_lunar.h"
+#include "casting/cast_commands.h"
 #include "common/utf8.h"
 #include "journal/journal.h"
+#include "journal/recording.h"
+#include "pillars/four_pillars.h"
+#include "worksheet/memory_worksheet.h"
+#include "worksheet/take_time.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kQuestions[] = {
     "搬家吉凶", "今年搬家可否", "婚事可成否", "問病何時痊癒", "求財", "工作調動", "考試能否錄取", "官司勝負",
     "出行平安否", "失物可尋否", "合夥生意", "買房時機", "Job offer from ABC", "孩子學業", "父親手術", "借款能否收回",
 };
 constexpr std::string_view kNotes[] = {"", "", "應驗：三月後果然搬家", "未驗", "", "大致應驗，略有延遲"};
+constexpr int kCastsKept = 400;  // distinct readings, each of them recorded many times over
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// A whole reading as the command line takes one, n hours after 2019-05-03.
+MemoryWorksheet CastSheet(int n) {
+  using namespace std::chrono;
+  const sys_days day = sys_days{2019y / May / 3} + days{n / 24};
+  MemoryWorksheet sheet;
+  sheet.SetClock({year_month_day{day}, n % 24, 7, 9});
+  TakeSystemTime(sheet);
+  ConvertToLunar(sheet);
+  ComputeFourPillars(sheet);
+  if (n % 2 == 1) {
+    sheet.SetText(Combo1(0), FromUtf8Lenient(std::to_string(n % 50 + 1)));
+    sheet.SetText(Combo1(1), FromUtf8Lenient(std::to_string(n % 37 + 1)));
+    CastFromChosenNumbers(sheet);
+  } else {
+    CastFromDateAndHour(sheet);
+  }
+  return sheet;
+}
 
 // A journal of `count` readings, made once per run through one import.
 class Journals {
@@ -39,46 +85,89 @@ class Journals {
     auto found = files_.find(count);
     if (found != files_.end()) return found->second;
     const fs::path file = folder_ / ("journal-" + std::to_string(count) + ".sqlite3");
+    fs::remove(file);
     auto journal = Journal::Open(file);
     if (!journal) std::abort();
+    // The whole import in one text, as a file of it would be read.
     std::stringstream lines;
     std::mt19937 random(static_cast<unsigned>(count));
     for (std::int64_t n = 0; n < count; ++n) lines << Line(n, random) << '\n';
-    if (!journal->ImportJsonLines(lines)) std::abort();
+    std::atomic<bool> importing = true;
+    std::uintmax_t largest_log = 0;
+    std::thread watch([&] {
+      const fs::path log = fs::path(file) += "-wal";
+      while (importing) {
+        std::error_code missing;
+        const std::uintmax_t size = fs::file_size(log, missing);
+        if (!missing) largest_log = std::max(largest_log, size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    const auto start = Clock::now();
+    const auto imported = journal->ImportJsonLines(lines);
+    import_seconds_[count] = Seconds(Clock::now() - start);
+    importing = false;
+    watch.join();
+    if (!imported || imported->added != count) std::abort();
+    largest_log_[count] = largest_log;
     return files_.emplace(count, file).first->second;
   }
+  double ImportSeconds(std::int64_t count) const { return import_seconds_.at(count); }
+  std::uintmax_t LargestLog(std::int64_t count) const { return largest_log_.at(count); }
 
  private:
-  static std::string Line(std::int64_t n, std::mt19937& random) {
+  // One line of the import: a reading kept, with a uid, a time, a question and a note of its own.
+  std::string Line(std::int64_t n, std::mt19937& random) {
+    if (casts_.empty()) {
+      for (int k = 0; k < kCastsKept; ++k) {
+        const NewReading reading = NewReadingOf(CastSheet(k), {RecordTime{}, u"2019-05-03 14:07:09"});
+        RecordedReading recorded;
+        recorded.row.uid = std::string(32, '0');
+        recorded.row.summary = reading.summary;
+        recorded.row.moment = reading.moment;
+        recorded.row.lunar = reading.lunar;
+        recorded.row.recorded_local = reading.recorded_local;
+        recorded.fields = reading.fields;
+        recorded.analysis_json = reading.analysis_json;
+        casts_.push_back(ReadingJsonObject(recorded));
+      }
+    }
+    std::string line = casts_[static_cast<std::size_t>(n % kCastsKept)];
     char uid[33];
     std::snprintf(uid, sizeof uid, "%016llx%016llx", static_cast<unsigned long long>(random()),
                   static_cast<unsigned long long>(n));
+    line.replace(line.find(std::string(32, '0')), 32, uid);
     // One reading every few hours over the years.
-    const std::int64_t seconds = 1'500'000'000 + n * 10'000;
-    const std::time_t time = seconds;
+    const std::time_t time = 1'500'000'000 + n * 10'000;
     std::tm utc{};
     gmtime_r(&time, &utc);
     char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::string line = R"({"uid":")" + std::string(uid) + R"(","recorded_at":")" + when +
-                       R"(","recorded_local":"2019-05-03 14:07:09","question":")" +
-                       std::string(kQuestions[random() % std::size(kQuestions)]) + " " + std::to_string(n) +
-                       R"(","summary":"乾為天 → 天風姤","note":")" + std::string(kNotes[random() % std::size(kNotes)]) +
-                       R"(","fields":{)";
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (i > 0) line += ',';
-      line += '"' + ToUtf8(kFieldTable[i].name) + R"(":")" + (i < 21 ? "戊辰" : "■．■") + '"';
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    for (const char* member : {"\"recorded_at\":\"", "\"edited_at\":\""}) {
+      const auto at = line.find(member) + std::strlen(member);
+      line.replace(at, line.find('"', at) - at, when);
     }
-    line += R"(},"analysis":{"本卦":"乾為天","互卦":"乾為天","變卦":"天風姤","體":"上卦 乾 金 相","用":"下卦 乾 金 相"}})";
+    const auto replace_text = [&](const char* member, const std::string& text) {
+      const auto at = line.find(member) + std::strlen(member);
+      line.replace(at, line.find('"', at) - at, text);
+    };
+    replace_text("\"question\":\"", std::string(kQuestions[random() % std::size(kQuestions)]) + " " + std::to_string(n));
+    replace_text("\"note\":\"", std::string(kNotes[random() % std::size(kNotes)]));
     return line;
   }
 
   fs::path folder_ = [] {
-    fs::path folder = fs::temp_directory_path() / ("qelvora-journal-bench-" + std::to_string(std::random_device{}()));
+    const char* chosen = std::getenv("QELVORA_BENCH_FOLDER");
+    fs::path folder = chosen != nullptr ? fs::path(chosen)
+                                        : fs::temp_directory_path() /
+                                              ("qelvora-journal-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     return folder;
   }();
+  std::vector<std::string> casts_;
   std::map<std::int64_t, fs::path> files_;
+  std::map<std::int64_t, double> import_seconds_;
+  std::map<std::int64_t, std::uintmax_t> largest_log_;
 };
 
 Journals& Files() {
@@ -88,82 +177,178 @@ Journals& Files() {
 
 Journal OpenOf(std::int64_t count) { return std::move(Journal::Open(Files().Of(count))).value(); }
 
+// Steps through every row of a query on its own connection; the seconds it took.
+double OneQuery(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  const auto start = Clock::now();
+  std::int64_t rows = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+    ++rows;
+  }
+  const double seconds = Seconds(Clock::now() - start);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(rows);
+  return seconds;
+}
+
+// Pages through every row the fetch gives, as the command line does; how many.
+template <class Fetch>
+std::int64_t EveryPage(Fetch&& fetch) {
+  std::int64_t rows = 0;
+  for (Page page{std::nullopt, 1000};;) {
+    const auto found = fetch(page);
+    if (!found) std::abort();
+    rows += static_cast<std::int64_t>(found->size());
+    if (found->size() < 1000) break;
+    page = NextPage(*found, 1000);
+  }
+  return rows;
+}
+
+// How the import that made the journal went.
+void BM_Import(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Files().Of(state.range(0)));
+  state.counters["import_s"] = Files().ImportSeconds(state.range(0));
+  state.counters["largest_log_MB"] = static_cast<double>(Files().LargestLog(state.range(0))) / 1e6;
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(Files().Of(state.range(0)))) / 1e6;
+}
+BENCHMARK(BM_Import)->Arg(100)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Open as the window does at its start: the checks, and the first page of the list.
 void BM_Open(benchmark::State& state) {
   const fs::path& file = Files().Of(state.range(0));
   for (auto _ : state) {
     auto journal = Journal::Open(file);
     if (!journal) state.SkipWithError("open failed");
-    benchmark::DoNotOptimize(journal->List({0, 100}));
+    benchmark::DoNotOptimize(journal->List({}));
   }
 }
-BENCHMARK(BM_Open)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The first page of a search as the user types: one and two characters look
-// through every question and note, three and more use the trigram index; a
-// text found nowhere has to look at every row.
+// Every row, a page after another, against one query of them all.
+void BM_ListAll(benchmark::State& state) {
+  Journal journal = OpenOf(state.range(0));
+  const fs::path& file = Files().Of(state.range(0));
+  double listed = 0, anchor = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(EveryPage([&](Page page) { return journal.List(page); }));
+    listed += Seconds(Clock::now() - start);
+    anchor += OneQuery(file,
+                       "SELECT id, uid, sort_key, recorded_at, recorded_local, moment, lunar, question, summary, note,"
+                       " edited_at FROM reading ORDER BY sort_key DESC");
+  }
+  state.counters["ratio"] = listed / anchor;
+  state.counters["list_s"] = listed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ListAll)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kSecond);
+
+// Every row a one-character search finds (in nearly every reading), against one query of them.
+void BM_SearchAll(benchmark::State& state) {
+  Journal journal = OpenOf(state.range(0));
+  const fs::path& file = Files().Of(state.range(0));
+  double searched = 0, anchor = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    found = EveryPage([&](Page page) { return journal.Search(u"卦", page); });
+    searched += Seconds(Clock::now() - start);
+    anchor += OneQuery(file,
+                       "SELECT reading.id, reading.uid, reading.sort_key, reading.recorded_at, reading.recorded_local,"
+                       " reading.moment, reading.lunar, reading.question, reading.summary, reading.note,"
+                       " reading.edited_at FROM reading_grams JOIN reading ON reading.sort_key = reading_grams.rowid"
+                       " WHERE reading_grams MATCH '\"005366\"' ORDER BY reading_grams.rowid DESC");
+  }
+  state.counters["ratio"] = searched / anchor;
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchAll)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kSecond);
+
+// The first page of a search as the user types: one and two characters, and
+// more, found or found nowhere.
 void BM_Search(benchmark::State& state, std::u16string_view text) {
   Journal journal = OpenOf(state.range(0));
   std::int64_t found = 0;
   for (auto _ : state) {
-    auto page = journal.Search(text, {0, 100});
+    auto page = journal.Search(text, {});
     if (!page) state.SkipWithError("search failed");
     found = static_cast<std::int64_t>(page->size());
   }
   state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK_CAPTURE(BM_Search, one_character, u"家")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, two_characters, u"搬家")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, two_found_nowhere, u"龍虎")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, four_characters, u"今年搬家")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, four_found_nowhere, u"龍飛鳳舞")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, one_character, u"家")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, two_characters, u"搬家")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, two_found_nowhere, u"龍虎")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, four_characters, u"今年搬家")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, four_found_nowhere, u"龍飛鳳舞")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, a_hexagram, u"風澤中孚")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // How many a search finds, for the window's status line.
 void BM_CountMatching(benchmark::State& state, std::u16string_view text) {
   Journal journal = OpenOf(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(journal.CountMatching(text));
 }
-BENCHMARK_CAPTURE(BM_CountMatching, two_characters, u"搬家")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CountMatching, four_characters, u"今年搬家")->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountMatching, two_characters, u"搬家")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountMatching, four_characters, u"今年搬家")->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The window scrolled to the oldest readings: a page far down the list.
+// The window scrolled to the oldest readings: the page after the row a page from the end.
 void BM_LastPage(benchmark::State& state) {
   Journal journal = OpenOf(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(journal.List({state.range(0) - 100, 100}));
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Files().Of(state.range(0)).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sort_key FROM reading ORDER BY sort_key LIMIT 1 OFFSET 100", -1, &statement, nullptr);
+  sqlite3_step(statement);
+  const std::int64_t after = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  for (auto _ : state) benchmark::DoNotOptimize(journal.List({after, 100}));
 }
-BENCHMARK(BM_LastPage)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastPage)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // One recording, synced to the disk before it returns.
 void BM_Record(benchmark::State& state) {
   Journal journal = OpenOf(state.range(0));
-  NewReading reading;
-  reading.question = u"搬家吉凶";
-  for (std::size_t i = 0; i < kFieldCount; ++i) reading.fields[i] = u"戊辰";
-  reading.summary = u"乾為天 → 天風姤";
-  reading.analysis_json = R"({"本卦":"乾為天","變卦":"天風姤"})";
-  reading.recorded_local = u"2024-03-05 14:07:09";
+  MemoryWorksheet sheet = CastSheet(14);
+  sheet.SetQuestion(u"搬家吉凶");
   for (auto _ : state) {
-    reading.recorded_at = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-    if (!journal.Record(reading)) state.SkipWithError("record failed");
+    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    if (!RecordReading(journal, sheet, {now, u"2024-03-05 14:07:09"})) state.SkipWithError("record failed");
   }
 }
-BENCHMARK(BM_Record)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Record)->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Every reading into a file beside the journal.
+// Every reading into a file beside the journal, against reading the journal's bytes from its file.
 void BM_Export(benchmark::State& state, ExportFormat format) {
   Journal journal = OpenOf(state.range(0));
-  const fs::path file = Files().Of(state.range(0)).parent_path() / "export.out";
+  const fs::path& file = Files().Of(state.range(0));
+  const fs::path out = file.parent_path() / "export.out";
+  double exported = 0, anchor = 0;
   std::int64_t written = 0;
+  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
-    auto exported = journal.ExportToFile(file, format);
-    if (!exported) state.SkipWithError("export failed");
-    written = *exported;
+    auto start = Clock::now();
+    auto result = journal.ExportToFile(out, format);
+    if (!result) state.SkipWithError("export failed");
+    written = *result;
+    exported += Seconds(Clock::now() - start);
+    start = Clock::now();
+    std::ifstream in(file, std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+    }
+    anchor += Seconds(Clock::now() - start);
   }
+  state.counters["ratio"] = exported / anchor;
   state.counters["readings"] = static_cast<double>(written);
-  state.counters["MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+  state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
 }
-BENCHMARK_CAPTURE(BM_Export, csv, ExportFormat::Csv)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, jsonl, ExportFormat::JsonLines)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, csv, ExportFormat::Csv)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Export, jsonl, ExportFormat::JsonLines)->Arg(100'000)->Arg(1'000'000)->Iterations(2)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace qelvora

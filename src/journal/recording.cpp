@@ -84,9 +84,9 @@ std::optional<Reading> ReadingShown(const Worksheet& sheet) {
   return ReadingOf(*cast);
 }
 
-// The analysis in the current format: the last cast, when the worksheet shows
-// one, with the reading's text as the window and the command line show it,
-// and the variables.
+// The analysis in the current format: the hexagrams of the last cast, when
+// the worksheet shows one, and the variables. The reading's text is not
+// kept: it is the reading's, made again from these by the version reading it.
 Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& shown) {
   Json analysis = Json::object();
   analysis["format"] = kAnalysisFormat;
@@ -98,9 +98,6 @@ Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& shown) {
     analysis["變卦"] = HexagramJson(reading.changed);
     analysis["錯卦"] = HexagramJson(reading.opposite);
     analysis["綜卦"] = HexagramJson(reading.reversed);
-    Json lines = Json::array();
-    for (const std::u16string& line : ReadingLines(reading)) lines.push_back(ToUtf8(line));
-    analysis["text"] = std::move(lines);
   }
   analysis["variables"] = VariablesJson(sheet.Vars());
   return analysis;

@@ -8,7 +8,7 @@
 //   RecordReading(journal, sheet, instant)
 //     -> every field, the question, the reading's own moment and lunar date,
 //        the summary "本卦 → 變卦" and the analysis: the cast's hexagrams and
-//        text, and the variables the report, the reading and the next cast read.
+//        the variables the report, the reading and the next cast read.
 //   LoadIntoWorksheet(recorded, sheet) -> the same fields and variables back.
 //
 // The analysis is one JSON object with "format": 2. Loading also reads the
