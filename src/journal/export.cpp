@@ -12,6 +12,7 @@
 #include "journal/internal/private_file.h"
 #include "journal/internal/search_index.h"
 #include "journal/internal/stamps.h"
+#include "moment/time_text.h"
 #include "common/utf8.h"
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
@@ -116,7 +117,7 @@ void AppendJsonLine(std::string& line, const ExportRow& row) {
 }
 
 std::string IsoTimeOf(const SQLite::Column& column) {
-  return IsoTime(RecordTime{std::chrono::milliseconds{column.getInt64()}});
+  return UtcText(RecordTime{std::chrono::milliseconds{column.getInt64()}});
 }
 
 }  // namespace
@@ -125,10 +126,10 @@ std::string ReadingJsonObject(const RecordedReading& reading) {
   const ReadingSummary& summary = reading.row;
   ExportRow row;
   row.id = summary.id;
-  row.texts = {summary.uid,          IsoTime(summary.recorded_at), ToUtf8(summary.recorded_local),
+  row.texts = {summary.uid,          UtcText(summary.recorded_at), ToUtf8(summary.recorded_local),
                ToUtf8(summary.moment), ToUtf8(summary.lunar),        ToUtf8(summary.question),
                ToUtf8(summary.summary), ToUtf8(summary.note)};
-  row.edited_at = IsoTime(summary.edited_at);
+  row.edited_at = UtcText(summary.edited_at);
   FieldTextsUtf8 fields;
   for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ToUtf8(reading.fields[i]);
   row.fields_json = FieldsJson(fields);

@@ -17,6 +17,7 @@
 #include "journal/internal/stamps.h"
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
+#include "moment/time_text.h"
 
 namespace qelvora {
 using Json = nlohmann::ordered_json;
@@ -41,7 +42,9 @@ using LineReading = std::variant<StoredReading, std::u16string>;
 std::optional<RecordTime> TimeMember(const Json& object, const char* name) {
   const auto member = object.find(name);
   if (member == object.end() || !member->is_string()) return std::nullopt;
-  return ParseIsoTime(member->get<std::string>());
+  const auto parsed = ParseUtc(member->get<std::string>());
+  if (!parsed) return std::nullopt;
+  return *parsed;
 }
 
 LineReading ReadLine(std::string_view line) {

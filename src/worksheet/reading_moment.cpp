@@ -1,7 +1,8 @@
 #include "worksheet/reading_moment.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "moment/time_text.h"
 
 namespace qelvora {
 namespace {
@@ -36,16 +37,8 @@ std::optional<ReadingMoment> MomentOf(const Worksheet& sheet) {
 }
 
 std::u16string MomentText(ReadingMoment moment) {
-  using namespace std::chrono;
-  const local_days day = floor<days>(moment);
-  const year_month_day date{day};
-  const hh_mm_ss clock{moment - day};
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                static_cast<int>(clock.seconds().count()));
-  return std::u16string(text, text + std::char_traits<char>::length(text));
+  const std::string text = DateTimeText(moment);
+  return std::u16string(text.begin(), text.end());  // digits, blanks, - and :
 }
 
 }  // namespace qelvora

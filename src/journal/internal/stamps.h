@@ -1,7 +1,6 @@
 #pragma once
 
-// Inside the journal library: what stamps a reading wherever it goes, its uid
-// and the UTC instant of its recording as text.
+// Inside the journal library: what names a reading wherever it goes, its uid.
 
 #include <optional>
 #include <string>
@@ -10,10 +9,6 @@
 #include "journal/journal.h"
 
 namespace qelvora {
-
-// "2024-03-05T06:07:09.123Z", and back; none for any other text.
-std::string IsoTime(RecordTime time);
-std::optional<RecordTime> ParseIsoTime(std::string_view text);
 
 // 32 lowercase hex digits from the system's random source.
 std::string NewUid();
