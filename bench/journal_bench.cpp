@@ -7,7 +7,9 @@
 //   list_all, search_all   every row, a page after another as the command
 //                          line pages: at most 2 × one SQL query of all the rows
 //   export                 every reading into a file: at most 3 × reading the
-//                          journal's bytes from the file
+//                          journal's bytes from the file (and, as the rows
+//                          cost more than that to read at all, beside one
+//                          query of the rows it writes)
 //   last_page              the window scrolled to the oldest readings: 5 ms
 // and the largest the write-ahead log grew while the journal was imported,
 // which a big import keeps small by committing in batches.
@@ -76,8 +78,11 @@ MemoryWorksheet CastSheet(int n) {
 // A journal of `count` readings, made once per run through one import.
 class Journals {
  public:
+  // QELVORA_BENCH_KEEP keeps the journals for the next run, which takes them
+  // as they are (in QELVORA_BENCH_FOLDER, or a folder of this run's).
+  static bool Keep() { return std::getenv("QELVORA_BENCH_KEEP") != nullptr; }
   ~Journals() {
-    if (std::getenv("QELVORA_BENCH_KEEP") != nullptr) return;
+    if (Keep()) return;
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -85,6 +90,12 @@ class Journals {
     auto found = files_.find(count);
     if (found != files_.end()) return found->second;
     const fs::path file = folder_ / ("journal-" + std::to_string(count) + ".sqlite3");
+    if (Keep() && fs::exists(file)) {
+      // Made by an earlier run: the import's figures are not measured again.
+      import_seconds_[count] = 0;
+      largest_log_[count] = 0;
+      return files_.emplace(count, file).first->second;
+    }
     fs::remove(file);
     auto journal = Journal::Open(file);
     if (!journal) std::abort();
@@ -151,7 +162,9 @@ class Journals {
       const auto at = line.find(member) + std::strlen(member);
       line.replace(at, line.find('"', at) - at, text);
     };
-    replace_text("\"question\":\"", std::string(kQuestions[random() % std::size(kQuestions)]) + " " + std::to_string(n));
+    // Every question holds 問, which a search of all the readings finds.
+    replace_text("\"question\":\"",
+                 std::string(kQuestions[random() % std::size(kQuestions)]) + " 第" + std::to_string(n) + "問");
     replace_text("\"note\":\"", std::string(kNotes[random() % std::size(kNotes)]));
     return line;
   }
@@ -177,16 +190,18 @@ Journals& Files() {
 
 Journal OpenOf(std::int64_t count) { return std::move(Journal::Open(Files().Of(count))).value(); }
 
-// Steps through every row of a query on its own connection; the seconds it took.
+// Steps through every row of a query on its own connection, every column
+// of it read as text; the seconds it took.
 double OneQuery(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  const int columns = sqlite3_column_count(statement);
   const auto start = Clock::now();
   std::int64_t rows = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+    for (int column = 0; column < columns; ++column) benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
     ++rows;
   }
   const double seconds = Seconds(Clock::now() - start);
@@ -256,13 +271,13 @@ void BM_SearchAll(benchmark::State& state) {
   std::int64_t found = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    found = EveryPage([&](Page page) { return journal.Search(u"卦", page); });
+    found = EveryPage([&](Page page) { return journal.Search(u"問", page); });
     searched += Seconds(Clock::now() - start);
     anchor += OneQuery(file,
                        "SELECT reading.id, reading.uid, reading.sort_key, reading.recorded_at, reading.recorded_local,"
                        " reading.moment, reading.lunar, reading.question, reading.summary, reading.note,"
                        " reading.edited_at FROM reading_grams JOIN reading ON reading.sort_key = reading_grams.rowid"
-                       " WHERE reading_grams MATCH '\"005366\"' ORDER BY reading_grams.rowid DESC");
+                       " WHERE reading_grams MATCH '\"00554f\"' ORDER BY reading_grams.rowid DESC");
   }
   state.counters["ratio"] = searched / anchor;
   state.counters["found"] = static_cast<double>(found);
@@ -323,12 +338,13 @@ void BM_Record(benchmark::State& state) {
 }
 BENCHMARK(BM_Record)->Arg(100)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Every reading into a file beside the journal, against reading the journal's bytes from its file.
+// Every reading into a file beside the journal, against reading the
+// journal's bytes from its file, and against one query of the rows it writes.
 void BM_Export(benchmark::State& state, ExportFormat format) {
   Journal journal = OpenOf(state.range(0));
   const fs::path& file = Files().Of(state.range(0));
   const fs::path out = file.parent_path() / "export.out";
-  double exported = 0, anchor = 0;
+  double exported = 0, anchor = 0, query = 0;
   std::int64_t written = 0;
   std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
@@ -342,8 +358,12 @@ void BM_Export(benchmark::State& state, ExportFormat format) {
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
     }
     anchor += Seconds(Clock::now() - start);
+    query += OneQuery(file,
+                      "SELECT id, uid, recorded_at, recorded_local, moment, lunar, question, summary, note, edited_at,"
+                      " fields, analysis FROM reading ORDER BY sort_key DESC");
   }
   state.counters["ratio"] = exported / anchor;
+  state.counters["ratio_to_query"] = exported / query;
   state.counters["readings"] = static_cast<double>(written);
   state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
 }

@@ -30,15 +30,21 @@ constexpr std::string_view kRowsSql =
     "SELECT reading.id, reading.uid, reading.recorded_at, reading.recorded_local, reading.moment, reading.lunar,"
     " reading.question, reading.summary, reading.note, reading.edited_at, reading.fields, reading.analysis";
 
-// One reading as the export reads it: every text already UTF-8.
+// One reading as the export reads it, every text UTF-8, where the statement
+// or the caller keeps it: a row is copied once, into the line written.
 struct ExportRow {
   std::int64_t id = 0;
-  std::array<std::string, 8> texts;  // uid to note, as kRowColumns has them
-  std::string edited_at;
-  FieldTextsUtf8 fields;    // for CSV
-  std::string fields_json;  // for JSON Lines
-  std::string analysis_json;
+  std::array<std::string_view, 8> texts;  // uid to note, as kRowColumns has them
+  std::string_view edited_at;
+  FieldTextsUtf8 fields;         // for CSV
+  std::string_view fields_json;  // for JSON Lines
+  std::string_view analysis_json;
 };
+
+std::string_view TextOf(const SQLite::Column& column) {
+  const char* text = column.getText();
+  return {text, static_cast<std::size_t>(column.getBytes())};
+}
 
 // RFC 4180: a value holding a comma, a quote or a line end goes between
 // quotes, each quote in it doubled. A value that a spreadsheet would take for
@@ -47,7 +53,9 @@ struct ExportRow {
 void AppendCsvValue(std::string& line, std::string_view value) {
   constexpr std::string_view kFormulaStarts = "=+-@\t\r";
   const bool formula = !value.empty() && kFormulaStarts.find(value.front()) != std::string_view::npos;
-  const bool plain = value.find_first_of(",\"\r\n") == std::string_view::npos;
+  // A plain loop: find_first_of looks each byte up in its set with a call.
+  const bool plain = std::none_of(value.begin(), value.end(),
+                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
   if (!plain) line += '"';
   if (formula) line += '\'';
   if (plain) {
@@ -80,7 +88,7 @@ void AppendCsvLine(std::string& line, const ExportRow& row) {
     line += ',';
     AppendCsvValue(line, value);
   };
-  for (const std::string& text : row.texts) append(text);
+  for (const std::string_view text : row.texts) append(text);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (HasRole(kFieldTable[i])) append(row.fields[i]);
   }
@@ -107,7 +115,8 @@ void AppendJsonLine(std::string& line, const ExportRow& row) {
   line += ",\"analysis\":";
   if (row.analysis_json.empty()) {
     line += "null";
-  } else if (row.analysis_json.find_first_of("\r\n") == std::string::npos) {
+  } else if (row.analysis_json.find('\n') == std::string_view::npos &&
+             row.analysis_json.find('\r') == std::string_view::npos) {
     line += row.analysis_json;
   } else {
     // Written by an older version with blanks between its tokens.
@@ -116,7 +125,7 @@ void AppendJsonLine(std::string& line, const ExportRow& row) {
   line += "}\n";
 }
 
-std::string IsoTimeOf(const SQLite::Column& column) {
+std::string UtcTextOf(const SQLite::Column& column) {
   return UtcText(RecordTime{std::chrono::milliseconds{column.getInt64()}});
 }
 
@@ -124,15 +133,18 @@ std::string IsoTimeOf(const SQLite::Column& column) {
 
 std::string ReadingJsonObject(const RecordedReading& reading) {
   const ReadingSummary& summary = reading.row;
-  ExportRow row;
-  row.id = summary.id;
-  row.texts = {summary.uid,          UtcText(summary.recorded_at), ToUtf8(summary.recorded_local),
-               ToUtf8(summary.moment), ToUtf8(summary.lunar),        ToUtf8(summary.question),
-               ToUtf8(summary.summary), ToUtf8(summary.note)};
-  row.edited_at = UtcText(summary.edited_at);
+  const std::array<std::string, 8> texts{summary.uid,          UtcText(summary.recorded_at), ToUtf8(summary.recorded_local),
+                                         ToUtf8(summary.moment), ToUtf8(summary.lunar),        ToUtf8(summary.question),
+                                         ToUtf8(summary.summary), ToUtf8(summary.note)};
+  const std::string edited_at = UtcText(summary.edited_at);
   FieldTextsUtf8 fields;
   for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = ToUtf8(reading.fields[i]);
-  row.fields_json = FieldsJson(fields);
+  const std::string fields_json = FieldsJson(fields);
+  ExportRow row;
+  row.id = summary.id;
+  for (std::size_t i = 0; i < texts.size(); ++i) row.texts[i] = texts[i];
+  row.edited_at = edited_at;
+  row.fields_json = fields_json;
   row.analysis_json = reading.analysis_json;
   std::string line;
   AppendJsonLine(line, row);
@@ -153,14 +165,17 @@ JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat form
     if (format == ExportFormat::Csv) line = CsvHeader();
     std::int64_t written = 0;
     ExportRow row;
+    std::string recorded_at, edited_at;
     while (rows.executeStep()) {
       row.id = rows.getColumn(0).getInt64();
-      row.texts[0] = rows.getColumn(1).getString();
-      row.texts[1] = IsoTimeOf(rows.getColumn(2));
-      for (int i = 3; i < 9; ++i) row.texts[static_cast<std::size_t>(i - 1)] = rows.getColumn(i).getString();
-      row.edited_at = IsoTimeOf(rows.getColumn(9));
-      row.fields_json = rows.getColumn(10).getString();
-      row.analysis_json = rows.getColumn(11).getString();
+      row.texts[0] = TextOf(rows.getColumn(1));
+      recorded_at = UtcTextOf(rows.getColumn(2));
+      row.texts[1] = recorded_at;
+      for (int i = 3; i < 9; ++i) row.texts[static_cast<std::size_t>(i - 1)] = TextOf(rows.getColumn(i));
+      edited_at = UtcTextOf(rows.getColumn(9));
+      row.edited_at = edited_at;
+      row.fields_json = TextOf(rows.getColumn(10));
+      row.analysis_json = TextOf(rows.getColumn(11));
       if (format == ExportFormat::Csv) {
         ReadFieldsJson(row.fields_json, row.fields);
         AppendCsvLine(line, row);

@@ -131,26 +131,29 @@ void ReadFieldsJson(std::string_view json, FieldTextsUtf8& fields) {
   }
 }
 
-// Quotes, backslashes and control characters escaped.
+// Quotes, backslashes and control characters escaped; the runs between
+// them copied whole, as an export of many readings writes one after another.
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      constexpr std::string_view kHex = "0123456789abcdef";
-      switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (byte) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
       }
-    } else {
-      out += c;
     }
   }
+  out.append(text.substr(run));
   out += '"';
 }
 
