@@ -32,14 +32,11 @@
 #include <thread>
 #include <vector>
 
-#include "calendar/convert_to_lunar.h"
-#include "casting/cast_commands.h"
+#include "cli/headless_reading.h"
 #include "common/utf8.h"
 #include "journal/journal.h"
 #include "journal/recording.h"
-#include "pillars/four_pillars.h"
 #include "worksheet/memory_worksheet.h"
-#include "worksheet/take_time.h"
 
 namespace qelvora {
 namespace {
@@ -56,23 +53,15 @@ constexpr int kCastsKept = 400;  // distinct readings, each of them recorded man
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-// A whole reading as the command line takes one, n hours after 2019-05-03.
+// A whole reading as the command line takes one, n hours after 2019-05-03:
+// by the date and hour, or for odd n from two numbers.
 MemoryWorksheet CastSheet(int n) {
   using namespace std::chrono;
-  const sys_days day = sys_days{2019y / May / 3} + days{n / 24};
-  MemoryWorksheet sheet;
-  sheet.SetClock({year_month_day{day}, n % 24, 7, 9});
-  TakeSystemTime(sheet);
-  ConvertToLunar(sheet);
-  ComputeFourPillars(sheet);
+  ReadingRequest request{ClockReading{year_month_day{sys_days{2019y / May / 3} + days{n / 24}}, n % 24, 7, 9}, {}};
   if (n % 2 == 1) {
-    sheet.SetText(Combo1(0), FromUtf8Lenient(std::to_string(n % 50 + 1)));
-    sheet.SetText(Combo1(1), FromUtf8Lenient(std::to_string(n % 37 + 1)));
-    CastFromChosenNumbers(sheet);
-  } else {
-    CastFromDateAndHour(sheet);
+    request.numbers = std::array{FromUtf8Lenient(std::to_string(n % 50 + 1)), FromUtf8Lenient(std::to_string(n % 37 + 1))};
   }
-  return sheet;
+  return RunReading(request).value().sheet;
 }
 
 // A journal of `count` readings, made once per run through one import.
@@ -130,24 +119,23 @@ class Journals {
   // One line of the import: a reading kept, with a uid, a time, a question and a note of its own.
   std::string Line(std::int64_t n, std::mt19937& random) {
     if (casts_.empty()) {
+      // Recorded once into a journal of their own, and taken as an export writes them.
+      const fs::path scratch = folder_ / "casts.sqlite3";
+      fs::remove(scratch);
+      auto kept = Journal::Open(scratch);
+      if (!kept) std::abort();
       for (int k = 0; k < kCastsKept; ++k) {
-        const NewReading reading = NewReadingOf(CastSheet(k), {RecordTime{}, u"2019-05-03 14:07:09"});
-        RecordedReading recorded;
-        recorded.row.uid = std::string(32, '0');
-        recorded.row.summary = reading.summary;
-        recorded.row.moment = reading.moment;
-        recorded.row.lunar = reading.lunar;
-        recorded.row.recorded_local = reading.recorded_local;
-        recorded.fields = reading.fields;
-        recorded.analysis_json = reading.analysis_json;
-        casts_.push_back(ReadingJsonObject(recorded));
+        const auto recorded = RecordReading(*kept, CastSheet(k), {RecordTime{}, u"2019-05-03 14:07:09"});
+        if (!recorded) std::abort();
+        casts_.push_back({ReadingJsonObject(*recorded), recorded->row.uid});
       }
     }
-    std::string line = casts_[static_cast<std::size_t>(n % kCastsKept)];
+    const auto& [cast, cast_uid] = casts_[static_cast<std::size_t>(n % kCastsKept)];
+    std::string line = cast;
     char uid[33];
     std::snprintf(uid, sizeof uid, "%016llx%016llx", static_cast<unsigned long long>(random()),
                   static_cast<unsigned long long>(n));
-    line.replace(line.find(std::string(32, '0')), 32, uid);
+    line.replace(line.find(cast_uid), 32, uid);
     // One reading every few hours over the years.
     const std::time_t time = 1'500'000'000 + n * 10'000;
     std::tm utc{};
@@ -177,7 +165,7 @@ class Journals {
     fs::create_directories(folder);
     return folder;
   }();
-  std::vector<std::string> casts_;
+  std::vector<std::pair<std::string, std::string>> casts_;  // each line, and the uid in it
   std::map<std::int64_t, fs::path> files_;
   std::map<std::int64_t, double> import_seconds_;
   std::map<std::int64_t, std::uintmax_t> largest_log_;
