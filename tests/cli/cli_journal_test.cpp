@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +26,14 @@ using Json = nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
+
+// A shell command line, its parts appended one by one: GCC 12 warns falsely
+// (-Wrestrict) on a literal + a temporary string.
+std::string ShellLine(std::initializer_list<std::string_view> parts) {
+  std::string line;
+  for (const std::string_view part : parts) line += part;
+  return line;
+}
 
 // No journal of the user's is touched: every run has the scratch folder as its data folder.
 class CliJournal : public ::testing::Test {
@@ -343,9 +353,9 @@ TEST_F(CliJournal, ListShowsControlAndReorderingCharactersEscaped) {
 TEST_F(CliJournal, OutputThatFailsRecordsNothing) {
   for (const char* extra : {"", " --print-id", " --format json"}) {
     SCOPED_TRACE(extra);
-    const std::string command = Quoted(QELVORA_CLI) + " --journal " + Quoted(journal_.string()) +
-                                " --date 2024-03-05 --time 09:15 --record 問" + extra + " >&- 2>" +
-                                Quoted((scratch_ / "err").string());
+    const std::string command =
+        ShellLine({Quoted(QELVORA_CLI), " --journal ", Quoted(journal_.string()),
+                   " --date 2024-03-05 --time 09:15 --record 問", extra, " >&- 2>", Quoted((scratch_ / "err").string())});
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     EXPECT_THAT(FileBytes(scratch_ / "err"), StartsWith("無法寫出: "));
@@ -377,10 +387,10 @@ TEST_F(CliJournal, AJournalTheUserMayNotWriteIsReadOnly) {
       : std::vector<std::string>{};
   const auto run = [&](std::vector<std::string> arguments) {
     std::string command;
-    for (const std::string& part : as_user) command += Quoted(part) + " ";
-    command += Quoted(QELVORA_CLI) + " --journal " + Quoted(journal_.string());
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " >" + Quoted((scratch_ / "out").string()) + " 2>" + Quoted((scratch_ / "err").string());
+    for (const std::string& part : as_user) command += ShellLine({Quoted(part), " "});
+    command += ShellLine({Quoted(QELVORA_CLI), " --journal ", Quoted(journal_.string())});
+    for (const std::string& argument : arguments) command += ShellLine({" ", Quoted(argument)});
+    command += ShellLine({" >", Quoted((scratch_ / "out").string()), " 2>", Quoted((scratch_ / "err").string())});
     const int raw = std::system(command.c_str());
     return testing_support::Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileBytes(scratch_ / "out"), FileBytes(scratch_ / "err")};
   };
@@ -404,9 +414,9 @@ TEST_F(CliJournal, AJournalTheUserMayNotWriteIsReadOnly) {
 TEST_F(CliJournal, ExportIntoAFileIsTheUsersAlone) {
   ASSERT_EQ(Record("2024-03-05", "問工作").status, 0);
   const auto file = scratch_ / "占例.csv";
-  const std::string command = "umask 022; " + Quoted(QELVORA_CLI) + " --journal " + Quoted(journal_.string()) +
-                              " journal export --format csv --output " + Quoted(file.string()) + " >" +
-                              Quoted((scratch_ / "out").string());
+  const std::string command =
+      ShellLine({"umask 022; ", Quoted(QELVORA_CLI), " --journal ", Quoted(journal_.string()),
+                 " journal export --format csv --output ", Quoted(file.string()), " >", Quoted((scratch_ / "out").string())});
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(FileBytes(scratch_ / "out"), "已匯出 1 則占例。\n");
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
@@ -423,10 +433,10 @@ TEST_F(CliJournal, EightProgramsMakingOneJournalAtOnceAllRecord) {
     std::string command;
     for (int n = 0; n < 8; ++n) {
       const std::string tag = std::to_string(round) + "-" + std::to_string(n);
-      command += "(" + Quoted(QELVORA_CLI) + " --journal " + Quoted(file.string()) + " --now --record 問" + tag +
-                 " >" + Quoted((scratch_ / ("out" + tag)).string()) + " 2>" +
-                 Quoted((scratch_ / ("err" + tag)).string()) + "; echo $? >" +
-                 Quoted((scratch_ / ("status" + tag)).string()) + ") & ";
+      command += ShellLine({"(", Quoted(QELVORA_CLI), " --journal ", Quoted(file.string()), " --now --record 問", tag,
+                            " >", Quoted((scratch_ / ("out" + tag)).string()), " 2>",
+                            Quoted((scratch_ / ("err" + tag)).string()), "; echo $? >",
+                            Quoted((scratch_ / ("status" + tag)).string()), ") & "});
     }
     command += "wait";
     ASSERT_EQ(std::system(command.c_str()), 0);
