@@ -6,6 +6,7 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
+#include "casting/cast_methods.h"
 #include "common/utf8.h"
 #include "journal/internal/json_text.h"
 #include "journal/journal_messages.h"
@@ -45,7 +46,10 @@ Json VariablesJson(const Variables& v) {
               {"PrimaryHexagramName", ToUtf8(v.PrimaryHexagramName)},
               {"PrimaryLineCode", ToUtf8(v.PrimaryLineCode)},
               {"MovingLineNo", v.MovingLineNo},
-              {"ChangedLineCode", ToUtf8(v.ChangedLineCode)}};
+              {"ChangedLineCode", ToUtf8(v.ChangedLineCode)},
+              {"CastMethod", ToUtf8(v.CastMethod)},
+              {"CastInputs", ToUtf8(v.CastInputs)},
+              {"CastCounts", ToUtf8(v.CastCounts)}};
 }
 
 // Sets each variable the object holds with the right type; leaves the others.
@@ -72,6 +76,9 @@ void ReadVariables(const Json& json, Variables& v) {
   text("PrimaryLineCode", v.PrimaryLineCode);
   number("MovingLineNo", v.MovingLineNo);
   text("ChangedLineCode", v.ChangedLineCode);
+  text("CastMethod", v.CastMethod);
+  text("CastInputs", v.CastInputs);
+  text("CastCounts", v.CastCounts);
 }
 
 Json HexagramJson(const ReadingHexagram& hexagram) {
@@ -169,8 +176,16 @@ void MarkRecordedResultsCurrent(Worksheet& sheet) {
   sheet.Results() = Freshness{};
   if (!sheet.Text(Field::Text10).empty()) sheet.Results().Completed(Computation::LunarDate, sheet);
   if (!sheet.Text(Field::Text1).empty()) sheet.Results().Completed(Computation::FourPillars, sheet);
-  if (sheet.Vars().NumberCastFlag == 1) sheet.Results().Completed(Computation::CastFromChosenNumbers, sheet);
-  if (sheet.Vars().TimeCastFlag == 1) sheet.Results().Completed(Computation::CastFromDateAndHour, sheet);
+  switch (LastCastMethod(sheet.Vars()).value_or(CastMethod::Numbers)) {
+    case CastMethod::Numbers:
+      if (sheet.Vars().NumberCastFlag == 1) sheet.Results().Completed(Computation::CastFromChosenNumbers, sheet);
+      break;
+    case CastMethod::Time: sheet.Results().Completed(Computation::CastFromDateAndHour, sheet); break;
+    case CastMethod::Three:
+    case CastMethod::Text: sheet.Results().Completed(Computation::CastByMethod, sheet); break;
+    case CastMethod::One:
+    case CastMethod::Trigrams: sheet.Results().Completed(Computation::CastByMethodAndHour, sheet); break;
+  }
 }
 
 // The fields and the variables of a recording, into a worksheet.

@@ -10,6 +10,7 @@
 
 #include "journal/journal_messages.h"
 #include "journal_fixture.h"
+#include "casting/method_cast.h"
 #include "reading/reading.h"
 
 namespace qelvora {
@@ -75,6 +76,28 @@ TEST(Recording, RecordsTheWorksheetAndLoadsItBackExactly) {
     EXPECT_EQ(loaded.Question(), u"搬家吉凶");
     EXPECT_FALSE(loaded.AnyOutOfDate());
     EXPECT_EQ(ReadingOf(LastCast(loaded).value()), shown);
+  }
+}
+
+// A cast by method comes back with its method and inputs, and current.
+TEST(Recording, ACastByMethodLoadsBackWithItsMethodAndInputs) {
+  const MethodInputs casts[] = {ThreeNumbersInput{u"3", u"5", u"8"}, OneNumberInput{u"7"}, TextInput{u"西林寺"},
+                                TrigramsInput{u"乾", u"東南"}};
+  for (const MethodInputs& inputs : casts) {
+    SCOPED_TRACE(Utf8(InfoOf(MethodOf(inputs)).id));
+    MemoryWorksheet cast = CastSheet(14);
+    CastByMethod(cast, inputs);
+    ASSERT_TRUE(cast.Messages().empty()) << Utf8(cast.Messages().front());
+    ASSERT_EQ(cast.Vars().CastMethod, InfoOf(MethodOf(inputs)).id);
+    MemoryWorksheet loaded = CastSheet(15);
+    LoadIntoWorksheet(AsRecorded(NewReadingOf(cast, {At(1000), u""})), loaded);
+    EXPECT_EQ(loaded.Texts(), cast.Texts());
+    EXPECT_EQ(loaded.Vars(), cast.Vars());
+    EXPECT_FALSE(loaded.AnyOutOfDate());
+    loaded.SetText(Field::Text16, u"3");
+    EXPECT_EQ(loaded.IsOutOfDate(Field::Text20), MethodOf(inputs) == CastMethod::One ||
+                                                       MethodOf(inputs) == CastMethod::Trigrams)
+        << "the methods that add the hour";
   }
 }
 
