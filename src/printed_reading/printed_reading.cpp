@@ -14,6 +14,7 @@
 #include "reading/reading_texts.h"
 #include "report/report_lines.h"
 #include "solar_terms/solar_terms.h"
+#include "worksheet/reading_moment.h"
 
 namespace qelvora {
 namespace {
@@ -25,28 +26,6 @@ std::optional<int> WholeNumber(std::u16string_view text, Separators separators, 
   const Result<double> number = TextToDouble(text, separators);
   if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest) return std::nullopt;
   return static_cast<int>(*number);
-}
-
-// The moment of the date and time fields, to the second (the minute and
-// second of Text18, "7:9"); none when a field does not read as one.
-std::optional<WallTime> MomentOf(const Worksheet& sheet) {
-  using namespace std::chrono;
-  const Separators separators = sheet.NumberSeparators();
-  const std::u16string minute_second = sheet.Text(Field::Text18);
-  const std::size_t colon = minute_second.find(u':');
-  const std::u16string_view minute_text = std::u16string_view(minute_second).substr(0, colon);
-  const std::u16string_view second_text =
-      colon == std::u16string::npos ? std::u16string_view(u"0") : std::u16string_view(minute_second).substr(colon + 1);
-  const auto year_no = WholeNumber(sheet.Text(Field::Text13), separators, -32767, 32767);
-  const auto month_no = WholeNumber(sheet.Text(Field::Text14), separators, 1, 12);
-  const auto day_no = WholeNumber(sheet.Text(Field::Text15), separators, 1, 31);
-  const auto hour = WholeNumber(sheet.Text(Field::Text16), separators, 0, 23);
-  const auto minute = WholeNumber(minute_text, separators, 0, 59);
-  const auto second = WholeNumber(second_text, separators, 0, 59);
-  if (!year_no || !month_no || !day_no || !hour || !minute || !second) return std::nullopt;
-  const year_month_day date{year{*year_no}, month{static_cast<unsigned>(*month_no)}, day{static_cast<unsigned>(*day_no)}};
-  if (!date.ok()) return std::nullopt;
-  return local_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
 }
 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
