@@ -1,6 +1,9 @@
-// Replays every input of the fuzzer's corpus through the same checks, so the
-// ordinary test run keeps every fault the fuzzer once found fixed.
+// Replays every input of a fuzzer's corpus through the same checks, so the
+// ordinary test run keeps every fault the fuzzer once found fixed. Each input
+// is named on standard error before it runs, so that a check that aborts
+// names the input it broke on.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,14 +19,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
     return 2;
   }
-  int replayed = 0;
+  std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
+    if (entry.is_regular_file()) inputs.push_back(entry.path());
+  }
+  std::ranges::sort(inputs);
+  for (const std::filesystem::path& input : inputs) {
+    std::fprintf(stderr, "%s\n", input.filename().string().c_str());
+    std::ifstream file(input, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    ++replayed;
   }
-  std::printf("replayed %d inputs, all invariants held\n", replayed);
-  return replayed > 0 ? 0 : 1;
+  std::printf("replayed %zu inputs, all invariants held\n", inputs.size());
+  return inputs.empty() ? 1 : 0;
 }

@@ -44,9 +44,15 @@ QELVORA_SCREENSHOT_PACKAGES=(
   xvfb xauth xdotool x11-apps netpbm poppler-utils
 )
 
-# The worksheet fuzzer builds only the core, with clang's libFuzzer and sanitizers.
+# The fuzzers: clang with libFuzzer and its sanitizers; the libraries the core's
+# configure asks for (the window's Qt it does not); toml++ again and ICU, which
+# fuzzers read and compare with.
 QELVORA_FUZZ_PACKAGES=(
-  cmake make clang libclang-rt-dev
+  cmake make clang libclang-rt-dev pkg-config
+  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
+  libsqlitecpp-dev libsqlite3-dev
+  libabsl-dev tzdata
+  libicu-dev
 )
 
 # The Windows cross-build and its tests under Wine (scripts/windows): mingw-w64,
