@@ -42,7 +42,9 @@ constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <=
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The table read backwards: the character of each Big5 code, and which UTF-16
-// units it holds at all.
+// units it holds at all. A code is one byte (ASCII, 0x80, and 0xFF for U+F8F8)
+// or a lead byte and a trail byte; no lead byte is a code of its own, so
+// bytes read back one way only.
 struct Decoding {
   std::array<char16_t, 0x10000> character{};
   std::array<bool, 0x10000> has_code{};
@@ -54,6 +56,9 @@ struct Decoding {
       character[mapping.big5] = mapping.unicode;
       in_table[mapping.unicode] = true;
     }
+    for (const Big5Mapping& mapping : kBig5Table) {
+      Require(mapping.big5 < 0x100 || !has_code[mapping.big5 >> 8], "no lead byte is a code of its own");
+    }
   }
 };
 const Decoding& TheDecoding() {
@@ -61,14 +66,14 @@ const Decoding& TheDecoding() {
   return decoding;
 }
 
-// Big5 bytes as text: a byte below 0x81 stands alone, any other leads a pair.
-// None when a code is not in the table or a pair is cut short.
+// Big5 bytes as text: a byte that is a code stands alone, any other leads a
+// pair. None when a code is not in the table or a pair is cut short.
 std::optional<std::u16string> Decode(std::string_view bytes) {
   const Decoding& decoding = TheDecoding();
   std::u16string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned code = static_cast<unsigned char>(bytes[i]);
-    if (code >= 0x81) {
+    if (!decoding.has_code[code]) {
       if (++i == bytes.size()) return std::nullopt;
       code = code << 8 | static_cast<unsigned char>(bytes[i]);
     }
