@@ -149,8 +149,7 @@ void CheckWithIcu(std::u16string_view, const std::optional<std::string>&) {}
 
 // The character at position: a surrogate pair, or one unit.
 std::u16string_view CharacterAt(std::u16string_view text, std::size_t position) {
-  const bool pair =
-      IsHighSurrogate(text[position]) && position + 1 < text.size() && IsLowSurrogate(text[position + 1]);
+  const bool pair = IsHighSurrogate(text[position]) && position + 1 < text.size() && IsLowSurrogate(text[position + 1]);
   return text.substr(position, pair ? 2 : 1);
 }
 
@@ -161,7 +160,10 @@ std::u16string RefusalNaming(std::u16string_view role, std::u16string_view chara
                             : char32_t{character[0]};
   char hex[16];
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
-  std::u16string message = u"「" + std::u16string(role) + u"」中的「";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+  std::u16string message(u"「");
+  message += role;
+  message += u"」中的「";
   message += character.size() == 1 && IsSurrogate(character[0]) ? std::u16string_view(u"\uFFFD") : character;
   message += u"」(U+";
   message.append(hex, hex + std::char_traits<char>::length(hex));
@@ -205,7 +207,10 @@ void CheckReport(std::u16string_view question, Field field, std::u16string_view 
   }
   Require(report.has_value(), "a report of characters Big5 has is encoded");
   std::u16string lines;
-  for (const std::u16string& line : ReportLines(sheet)) lines += line + u"\r\n";
+  for (const std::u16string& line : ReportLines(sheet)) {
+    lines += line;
+    lines += u"\r\n";
+  }
   Require(Decode(*report) == lines, "the report's bytes are its lines, each ended by CR LF");
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -82,11 +83,18 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
   Require(static_cast<bool>(out.flush()), "the fuzzer writes its input to the file");
 }
 
+// The texts one after another, appended: GCC 12 warns falsely (-Wrestrict) on a sum of temporaries.
+std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
+  std::u16string text;
+  for (const std::u16string_view part : parts) text += part;
+  return text;
+}
+
 // 設定檔「path」, as every message about the file begins.
 std::u16string Opening(const fs::path& file) {
   const std::u8string path = file.u8string();
-  return std::u16string(kFileOpen) +
-         FromUtf8Lenient(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()));
+  return Joined(
+      {kFileOpen, FromUtf8Lenient(std::string_view(reinterpret_cast<const char*>(path.data()), path.size()))});
 }
 
 bool IsRule(std::string_view key) { return RuleKeyNamed(key).has_value(); }
@@ -150,13 +158,11 @@ std::u16string Words(std::string_view ascii) { return FromUtf8Lenient(ascii); }
 bool NamesRefusal(const std::u16string& message, const std::u16string& opening, RuleKey key) {
   const RuleWords& rule = WordsOf(key);
   const std::string fallback = RuleValue(Rules{}, key);
-  const std::u16string names = std::u16string(rule_words::kIsNot) + Words(rule.name) +
-                               std::u16string(rule.choices.empty() ? rule_words::kValueShouldBe
-                                                                   : rule_words::kChoicesAre);
-  return message.starts_with(opening + std::u16string(kValueProblem) + std::u16string(rule_words::kValueOpen)) &&
+  const std::u16string names = Joined({rule_words::kIsNot, Words(rule.name),
+                                       rule.choices.empty() ? rule_words::kValueShouldBe : rule_words::kChoicesAre});
+  return message.starts_with(Joined({opening, kValueProblem, rule_words::kValueOpen})) &&
          message.find(names) != std::u16string::npos &&
-         message.ends_with(std::u16string(kDefaultKept) +
-                           (fallback.empty() ? std::u16string(kNoDefault) : Words(fallback)));
+         message.ends_with(Joined({kDefaultKept, fallback.empty() ? std::u16string(kNoDefault) : Words(fallback)}));
 }
 
 // Every rule holds a value its own word reads back as.
@@ -191,8 +197,8 @@ void CheckUnusable(const fs::path& file, std::string_view bytes, const SettingsR
   const std::u16string opening = Opening(file);
   Require(read.rules == Rules{}, "a file that cannot be used gives the defaults");
   Require(read.problems.size() == 1, "a file that cannot be used is one message");
-  Require(read.problems[0].starts_with(opening + std::u16string(kCannotRead)), "the message names the file");
-  Require(read.problems[0].ends_with(std::u16string(kDefaultsUsed) + RulesLine(Rules{})),
+  Require(read.problems[0].starts_with(Joined({opening, kCannotRead})), "the message names the file");
+  Require(read.problems[0].ends_with(Joined({kDefaultsUsed, RulesLine(Rules{})})),
           "the message ends with the defaults used");
   Require(WriteSettings(file, Other(Rules{})).has_value(), "no write goes over a file that cannot be used");
   Require(FileBytes(file) == bytes, "a file that cannot be used is left as it was");
@@ -239,8 +245,7 @@ void Run(std::string_view bytes) {
     if (rule) {
       Require(NamesRefusal(message, opening, *rule), "a refused value is named with its rule and default");
     } else {
-      Require(message == opening + std::u16string(kKeyOpen) + FromUtf8Lenient(key.str()) +
-                             std::u16string(kIsNoSetting),
+      Require(message == Joined({opening, kKeyOpen, FromUtf8Lenient(key.str()), kIsNoSetting}),
               "a key that is no rule is named");
       kept_messages.push_back(message);
     }
