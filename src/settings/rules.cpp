@@ -5,7 +5,9 @@
 #include <cstddef>
 
 #include "common/utf8.h"
+#include "moment/zone.h"
 #include "settings/rule_words.h"
+#include "settings/shown_text.h"
 
 namespace qelvora {
 namespace {
@@ -31,41 +33,6 @@ std::optional<Choice> ChoiceNamed(const std::array<ChoiceWords, N>& choices, std
 template <class Choice>
 std::size_t Index(Choice choice) {
   return static_cast<std::size_t>(choice);
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "+HH:MM" or "-HH:MM", from -12:00 to +14:00.
-bool IsOffset(std::string_view zone) {
-  if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':') return false;
-  for (std::size_t i : {1u, 2u, 4u, 5u}) {
-    if (!IsAsciiDigit(zone[i])) return false;
-  }
-  const int hours = (zone[1] - '0') * 10 + (zone[2] - '0');
-  const int minutes = (zone[4] - '0') * 10 + (zone[5] - '0');
-  if (minutes > 59) return false;
-  const int total = hours * 60 + minutes;
-  return zone[0] == '+' ? total <= 14 * 60 : total <= 12 * 60;
-}
-
-// A name as the time-zone database spells its zones: parts of letters,
-// digits, '_', '+' and '-', each beginning with a letter, joined by '/'. No
-// part can be "." or "..", so a name never leads out of a zone folder.
-bool IsZoneName(std::string_view zone) {
-  if (zone.empty() || zone.size() > 64) return false;
-  bool part_begins = true;
-  for (char c : zone) {
-    if (c == '/') {
-      if (part_begins) return false;
-      part_begins = true;
-      continue;
-    }
-    if (part_begins && !IsAsciiLetter(c)) return false;
-    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_' && c != '+' && c != '-') return false;
-    part_begins = false;
-  }
-  return !part_begins;
 }
 
 std::optional<double> LongitudeOf(std::string_view text) {
@@ -128,7 +95,9 @@ std::optional<RuleValueProblem> SetRule(Rules& rules, RuleKey key, std::string_v
     case RuleKey::TimeBasis: return SetChoice(rules.time_basis, kTimeBasis, key, value);
     case RuleKey::NumberOrder: return SetChoice(rules.number_order, kNumberOrder, key, value);
     case RuleKey::Zone:
-      if (!IsOffset(value) && !IsZoneName(value)) return RuleValueProblem{key, std::string(value)};
+      // A name the database lacks is refused here, where the file names it, not
+      // at the first reading it would stop.
+      if (!Zone::Named(value)) return RuleValueProblem{key, std::string(value)};
       rules.zone = value;
       return std::nullopt;
     case RuleKey::Longitude: {
@@ -164,7 +133,7 @@ std::string RuleValue(const Rules& rules, RuleKey key) {
 std::u16string ProblemMessage(const RuleValueProblem& problem) {
   const RuleWords& rule = WordsOf(problem.key);
   std::u16string message(kValueOpen);
-  message += FromUtf8Lenient(problem.value);
+  message += settings_internal::ShownFromUtf8(problem.value);
   message += kIsNot;
   message += Ascii(rule.name);
   if (rule.choices.empty()) {

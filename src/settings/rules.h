@@ -55,8 +55,8 @@ enum class NumberOrder : std::uint8_t {
 // China's standard time, the zone a reading is in unless one is chosen.
 inline constexpr std::string_view kChinaStandardZone = "+08:00";
 
-// One choice of each rule. The zone is "+HH:MM" or an IANA name (Asia/Taipei);
-// which names the time-zone database holds is for the time library to say.
+// One choice of each rule. The zone is "+HH:MM" or a name of the time-zone
+// database (Asia/Taipei), as the time library's Zone::Named takes it.
 struct Rules {
   MonthCommand month_command = MonthCommand::Solar;
   Earth earth = Earth::WholeMonth;
@@ -113,16 +113,17 @@ struct RuleValueProblem {
 };
 
 // rules with the rule of key set from its settings word: a choice's word,
-// a zone ("+08:00", "-03:30", "UTC" or an IANA name such as Asia/Taipei:
-// letters, digits, '_', '+' and '-' in parts joined by '/'), or a longitude in
-// decimal degrees east from -180 to 180 ("121.5", "-0.13"). Refuses any other
-// text, naming it.
+// a zone (an offset from "-12:00" to "+14:00", or a zone the time-zone
+// database holds: "UTC", "Asia/Taipei"), or a longitude in decimal degrees
+// east from -180 to 180 ("121.5", "-0.13", "+121"; no exponent, no nan or
+// inf). Refuses any other text, naming it.
 std::optional<RuleValueProblem> SetRule(Rules& rules, RuleKey key, std::string_view value);
 
 // The settings word of the rule of key in rules; the empty text for a longitude not given.
 std::string RuleValue(const Rules& rules, RuleKey key);
 
-// What a refused value should have been, in one line: 「sola」不是 month_command 的選項；可選：solar、lunar
+// What a refused value should have been, in one line, its control characters
+// escaped: 「sola」不是 month_command 的選項；可選：solar、lunar
 std::u16string ProblemMessage(const RuleValueProblem& problem);
 
 // The shortest decimal text, without an exponent, that reads back as degrees: "121.5", "-0.13", "120".

@@ -3,57 +3,54 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string>
 #include <system_error>
-
-// Failures come back as values, so that none leaves the core as an exception.
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
 
 #include "common/utf8.h"
 #include "report/report_writer.h"
 #include "settings/settings_messages.h"
+#include "settings/settings_text.h"
+#include "settings/shown_text.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace settings_messages;
+using settings_internal::ShownFromUtf8;
 
-constexpr std::uintmax_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = 64 * 1024;
 
 std::u16string PathText(const fs::path& file) {
   const std::u8string utf8 = file.u8string();
   return FromUtf8Lenient(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
+std::u16string ShownPath(const fs::path& file) {
+#ifdef _WIN32
+  return ShownFromUtf8(ToUtf8(PathText(file)));
+#else
+  return ShownFromUtf8(file.native());
+#endif
+}
+
 std::u16string Reason(std::error_code error) { return FromUtf8Lenient(error.message()); }
+
+std::u16string Number(int number) { return FromUtf8Lenient(std::to_string(number)); }
 
 std::u16string AboutFile(const fs::path& file, std::u16string_view close) {
   std::u16string message(kFileOpen);
-  message += PathText(file);
+  message += ShownPath(file);
   message += close;
   return message;
 }
 
-// The file as TOML, or why it cannot be used.
+// The file's bytes, or why they cannot be had.
 struct Loaded {
   bool missing = false;
-  toml::table table;
-  std::optional<std::u16string> reason;  // none: the file is missing or its table is read
+  std::string bytes;
+  std::optional<std::u16string> reason;  // none: the file is missing or its bytes are read
 };
-
-std::u16string ParseFailure(const toml::parse_error& error) {
-  const toml::source_position& where = error.source().begin;
-  std::u16string reason(kLineOpen);
-  reason += FromUtf8Lenient(std::to_string(where.line));
-  reason += kLineColumn;
-  reason += FromUtf8Lenient(std::to_string(where.column));
-  reason += kColumnClose;
-  reason += FromUtf8Lenient(error.description());
-  return reason;
-}
 
 Loaded Load(const fs::path& file) {
   Loaded loaded;
@@ -72,36 +69,58 @@ Loaded Load(const fs::path& file) {
     loaded.reason = std::u16string(kNotARegularFile);
     return loaded;
   }
-  if (fs::file_size(file, error) > kLargestFile && !error) {
-    loaded.reason = std::u16string(kTooLarge);
-    return loaded;
-  }
   errno = 0;
   std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One byte past the largest file tells a file that grew past it.
+  loaded.bytes.resize(kLargestFile + 1);
+  if (in) in.read(loaded.bytes.data(), static_cast<std::streamsize>(loaded.bytes.size()));
+  loaded.bytes.resize(in ? loaded.bytes.size() : static_cast<std::size_t>(in.gcount()));
   if (!in && !in.eof()) {
     loaded.reason = Reason(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-    return loaded;
+  } else if (loaded.bytes.size() > kLargestFile) {
+    loaded.reason = std::u16string(kTooLarge);
   }
-  toml::parse_result parsed = toml::parse(bytes);
-  if (!parsed) {
-    loaded.reason = ParseFailure(parsed.error());
-    return loaded;
-  }
-  loaded.table = std::move(parsed).table();
   return loaded;
 }
 
-// The text a rule's value is read from: a string as it is, a number as its
-// decimal digits, anything else as TOML writes it (which no rule accepts).
-std::string ValueText(const toml::node& node) {
-  if (const auto* text = node.as_string()) return text->get();
-  if (const auto* whole = node.as_integer()) return std::to_string(whole->get());
-  if (const auto* number = node.as_floating_point()) return DegreesText(number->get());
-  std::ostringstream written;
-  node.visit([&written](const auto& value) { written << value; });
-  return std::move(written).str();
+// The start of a line, as much of it as a message shows.
+std::u16string LineExcerpt(std::string_view line) {
+  const std::u16string text = FromUtf8Lenient(line);
+  if (text.size() <= kLineShown) return ShownFromUtf8(line);
+  std::size_t cut = kLineShown;
+  if (text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) --cut;  // not between the halves of a pair
+  return ShownFromUtf8(ToUtf8(std::u16string_view(text).substr(0, cut))) + std::u16string(kCut);
+}
+
+std::u16string TextProblemReason(const SettingsTextProblem& problem) {
+  std::u16string reason(kLineOpen);
+  reason += Number(problem.line);
+  switch (problem.kind) {
+    case SettingsTextProblem::Kind::NotUtf8:
+      reason += kNotUtf8;
+      break;
+    case SettingsTextProblem::Kind::NotAnEntry:
+      reason += kNotAnEntry;
+      reason += LineExcerpt(problem.text);
+      break;
+    case SettingsTextProblem::Kind::RuleTwice:
+      reason += kGivenAgain;
+      reason += ShownFromUtf8(problem.key);
+      reason += kGivenFirstOn;
+      reason += Number(problem.first_line);
+      reason += kGivenFirstClose;
+      break;
+  }
+  return reason;
+}
+
+// The lines of the bytes loaded, as views of them, or why the file cannot be used.
+// A missing file has no lines.
+Result<SettingsText, std::u16string> TextOf(const Loaded& loaded) {
+  if (loaded.reason) return Unexpected{*loaded.reason};
+  Result<SettingsText, SettingsTextProblem> text = ReadSettingsText(loaded.bytes);
+  if (!text) return Unexpected{TextProblemReason(text.error())};
+  return std::move(text).value();
 }
 
 std::u16string ValueProblemMessage(const fs::path& file, const RuleValueProblem& problem) {
@@ -113,9 +132,9 @@ std::u16string ValueProblemMessage(const fs::path& file, const RuleValueProblem&
   return message;
 }
 
-// The comment the file opens with: what it is, and each rule's choices.
+// The comment a new file opens with: what it is, and each rule's choices.
 std::string Header() {
-  std::string header = "# Qelvora 的設定，視窗與 qelvora-cli 共用。每條規則取其一，預設在前。\n";
+  std::string header = "# Qelvora 的設定，視窗與 qelvora-cli 共用。每行「項目 = 值」，值不加引號；每條規則取其一，預設在前。\n";
   for (const RuleWords& rule : AllRuleWords()) {
     header += "# ";
     header += rule.name;
@@ -125,29 +144,23 @@ std::string Header() {
     if (rule.choices.empty()) AppendUtf8(header, rule.value_words);
     for (std::size_t i = 0; i < rule.choices.size(); ++i) {
       if (i > 0) header += " | ";
-      header += '"';
       header += rule.choices[i].word;
-      header += '"';
     }
     header += '\n';
   }
   return header;
 }
 
-// Every value a rule can hold is plain ASCII without quotes or backslashes, so
-// it is written between quotes as it is; a longitude as a TOML number.
-std::string RuleLines(const Rules& rules) {
-  std::string lines;
+// The first rule whose value its rule would not read back; none when every rule's would.
+std::optional<RuleValueProblem> UnwritableRule(const Rules& rules) {
   for (const RuleWords& rule : AllRuleWords()) {
     const std::string value = RuleValue(rules, rule.key);
-    if (value.empty()) continue;
-    const bool number = rule.key == RuleKey::Longitude;
-    lines += rule.name;
-    lines += " = ";
-    lines += number ? value : '"' + value + '"';
-    lines += '\n';
+    if (value.empty() && rule.key == RuleKey::Longitude) continue;
+    Rules read_back;
+    if (auto problem = SetRule(read_back, rule.key, value)) return problem;
+    if (RuleValue(read_back, rule.key) != value) return RuleValueProblem{rule.key, value};
   }
-  return lines;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -158,7 +171,7 @@ std::optional<fs::path> SettingsPath(const EnvironmentVariable& environment) {
     if (value && value->empty()) return std::nullopt;
     return value;
   };
-  const fs::path file_name = "settings.toml";
+  const fs::path file_name = "settings.conf";
   if (auto named = set("QELVORA_SETTINGS")) return fs::path(*named);
 #ifdef _WIN32
   if (auto app_data = set("APPDATA")) return fs::path(*app_data) / "qelvora" / file_name;
@@ -183,24 +196,25 @@ std::optional<fs::path> SettingsPath() {
 SettingsRead ReadSettings(const fs::path& file) {
   SettingsRead read;
   const Loaded loaded = Load(file);
-  if (loaded.reason) {
+  const Result<SettingsText, std::u16string> text = TextOf(loaded);
+  if (!text) {
     std::u16string message = AboutFile(file, kCannotRead);
-    message += *loaded.reason;
+    message += text.error();
     message += kDefaultsUsed;
     message += RulesLine(read.rules);
     read.problems.push_back(std::move(message));
     return read;
   }
-  for (const auto& [key, node] : loaded.table) {
-    const std::optional<RuleKey> rule = RuleKeyNamed(key.str());
-    if (!rule) {
+  for (const SettingsLine& line : text->lines) {
+    if (line.kind != SettingsLine::Kind::Entry) continue;
+    if (!line.rule) {
       std::u16string message = AboutFile(file, kKeyOpen);
-      message += FromUtf8Lenient(key.str());
+      message += ShownFromUtf8(line.key);
       message += kIsNoSetting;
       read.problems.push_back(std::move(message));
       continue;
     }
-    if (const std::optional<RuleValueProblem> problem = SetRule(read.rules, *rule, ValueText(node))) {
+    if (const std::optional<RuleValueProblem> problem = SetRule(read.rules, *line.rule, line.value)) {
       read.problems.push_back(ValueProblemMessage(file, *problem));
     }
   }
@@ -208,18 +222,13 @@ SettingsRead ReadSettings(const fs::path& file) {
 }
 
 Outcome WriteSettings(const fs::path& file, const Rules& rules) {
-  Loaded loaded = Load(file);
-  if (loaded.reason) return Stop(AboutFile(file, kNotWritten) + *loaded.reason);
-  for (const RuleWords& rule : AllRuleWords()) loaded.table.erase(rule.name);
-
-  std::string text = Header() + RuleLines(rules);
-  if (!loaded.table.empty()) {
-    std::ostringstream kept;
-    kept << loaded.table;
-    text += '\n';
-    text += std::move(kept).str();
-    text += '\n';
+  if (const std::optional<RuleValueProblem> problem = UnwritableRule(rules)) {
+    return Stop(AboutFile(file, kRuleNotWritten) + ProblemMessage(*problem));
   }
+  const Loaded loaded = Load(file);
+  const Result<SettingsText, std::u16string> read = TextOf(loaded);
+  if (!read) return Stop(AboutFile(file, kNotWritten) + read.error());
+  const std::string text = (loaded.missing ? Header() : std::string()) + WithRules(*read, rules);
 
   std::error_code error;
   if (file.has_parent_path() && !fs::is_directory(file.parent_path(), error)) {

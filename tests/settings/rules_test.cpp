@@ -70,6 +70,10 @@ TEST(Rules, ZonesAndLongitudesAreReadStrictly) {
       {RuleKey::Zone, "Asia/Taipei/", false},
       {RuleKey::Zone, "Asia/Taipei ", false},
       {RuleKey::Zone, "亞洲/台北", false},
+      {RuleKey::Zone, "Asia/Taipe", false},  // of the database's form, but not in it
+      {RuleKey::Zone, "nan", false},
+      {RuleKey::Zone, "inf", false},
+      {RuleKey::Zone, "Asia/Taipei、", false},
       {RuleKey::Longitude, "121.5", true},
       {RuleKey::Longitude, "-0.13", true},
       {RuleKey::Longitude, "+87.6", true},
@@ -111,6 +115,9 @@ TEST(Rules, ARefusedValueIsToldWithWhatWouldDo) {
             "「midnight」不是 zi_hour 的選項；可選：same-day、next-day、split");
   EXPECT_EQ(Utf8(ProblemMessage({RuleKey::Longitude, "east"})),
             "「east」不是 longitude 的值；須為東經度數，西經為負，如 121.5");
+  // What the value holds cannot act on a terminal: ESC, a line feed, a byte outside UTF-8, a bidirectional override.
+  EXPECT_EQ(Utf8(ProblemMessage({RuleKey::Earth, "\x1b[2J\nmonth\xff\xe2\x80\xae"})),
+            "「\\x1B[2J\\nmonth\\xFF\\u{202E}」不是 earth 的選項；可選：whole-month、eighteen-days");
 }
 
 TEST(Rules, TheLineOfRulesSaysEachChoiceBriefly) {
