@@ -16,7 +16,7 @@ QELVORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QELVORA_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   libsqlitecpp-dev libsqlite3-dev
   libabsl-dev tzdata
   fonts-arphic-uming fonts-arphic-ukai
@@ -45,11 +45,11 @@ QELVORA_SCREENSHOT_PACKAGES=(
 )
 
 # The fuzzers: clang with libFuzzer and its sanitizers; the libraries the core's
-# configure asks for (the window's Qt it does not); toml++ again and ICU, which
-# fuzzers read and compare with.
+# configure asks for (the window's Qt it does not); and ICU, which a fuzzer
+# compares with.
 QELVORA_FUZZ_PACKAGES=(
   cmake make clang libclang-rt-dev pkg-config
-  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   libsqlitecpp-dev libsqlite3-dev
   libabsl-dev tzdata
   libicu-dev
@@ -66,7 +66,7 @@ QELVORA_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev xz-utils zip unzip googletest
   make gcc libc6-dev tcl tzdata
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libcli11-dev nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm
   fonts-arphic-uming fonts-arphic-ukai nsis
 )
