@@ -57,6 +57,23 @@ std::string EntryLine(std::string_view key, std::string_view value, std::string_
   return line;
 }
 
+// Appends line as rules have it: as it was, unless it gives a rule another value.
+void AppendLine(std::string& written, const SettingsLine& line, const Rules& rules) {
+  if (!line.rule) {
+    written += line.text;
+    written += line.end;
+    return;
+  }
+  const std::string value = RuleValue(rules, *line.rule);
+  if (value.empty()) return;  // a longitude not given
+  if (line.value == value) {
+    written += line.text;
+    written += line.end;
+    return;
+  }
+  written += EntryLine(line.key, value, line.end);
+}
+
 }  // namespace
 
 Result<SettingsText, SettingsTextProblem> ReadSettingsText(std::string_view bytes) {
@@ -83,27 +100,16 @@ Result<SettingsText, SettingsTextProblem> ReadSettingsText(std::string_view byte
 
 std::string WithRules(const SettingsText& text, const Rules& rules) {
   std::string written(text.byte_order_mark ? kByteOrderMark : std::string_view());
+  const std::size_t mark_size = written.size();
   std::array<bool, kRuleCount> in_place{};
   for (const SettingsLine& line : text.lines) {
-    if (!line.rule) {
-      written += line.text;
-      written += line.end;
-      continue;
-    }
-    const std::string value = RuleValue(rules, *line.rule);
-    in_place[static_cast<std::size_t>(*line.rule)] = true;
-    if (value.empty()) continue;
-    if (line.value == value) {
-      written += line.text;
-      written += line.end;
-    } else {
-      written += EntryLine(line.key, value, line.end);
-    }
+    if (line.rule) in_place[static_cast<std::size_t>(*line.rule)] = true;
+    AppendLine(written, line, rules);
   }
-  const std::string_view end =
-      !text.lines.empty() && text.lines.front().end.starts_with('\r') ? std::string_view("\r\n") : std::string_view("\n");
-  // A last line without an end, such as an editor may leave, gets one before the rules after it.
-  bool open_line = written.size() > (text.byte_order_mark ? kByteOrderMark.size() : 0) && !written.ends_with('\n');
+  const bool cr_lf = !text.lines.empty() && text.lines.front().end.starts_with('\r');
+  const std::string_view end = cr_lf ? "\r\n" : "\n";
+  // A last line without an end, as an editor may leave it, gets one before the rules after it.
+  bool open_line = written.size() > mark_size && !written.ends_with('\n');
   for (const RuleWords& rule : AllRuleWords()) {
     const std::string value = RuleValue(rules, rule.key);
     if (in_place[static_cast<std::size_t>(rule.key)] || value.empty()) continue;

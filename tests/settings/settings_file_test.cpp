@@ -43,6 +43,13 @@ std::string Opening(const fs::path& file) { return "設定檔「" + file.string(
 
 const std::string kDefaultsLine = Utf8(RulesLine(Rules{}));
 
+// settings.conf in folder, holding bytes.
+fs::path SettingsFileWith(const TempFolder& folder, std::string_view bytes) {
+  const fs::path file = folder / "settings.conf";
+  WriteFile(file, bytes);
+  return file;
+}
+
 TEST(SettingsPath, FollowsTheBaseDirectoryRules) {
   using Environment = std::map<std::string, std::string, std::less<>>;
   struct Case {
@@ -106,8 +113,7 @@ TEST(SettingsFile, EachFormOfTheFileReadsAsItsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     TempFolder folder;
-    const fs::path file = folder / "settings.conf";
-    WriteFile(file, c.bytes);
+    const fs::path file = SettingsFileWith(folder, c.bytes);
     const SettingsRead read = ReadSettings(file);
     EXPECT_EQ(read.rules, c.rules);
     EXPECT_TRUE(read.problems.empty()) << Utf8(read.problems.front());
@@ -143,8 +149,8 @@ TEST(SettingsFile, EachEntryNotUsedIsNamedEscapedAndItsRuleKeepsTheDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line));
     TempFolder folder;
-    const fs::path file = folder / "settings.conf";
-    WriteFile(file, "number_order = lower-first\n" + std::string(c.line) + "\nqian_kun = changed\n");
+    const fs::path file =
+        SettingsFileWith(folder, "number_order = lower-first\n" + std::string(c.line) + "\nqian_kun = changed\n");
     const SettingsRead read = ReadSettings(file);
     EXPECT_EQ(read.rules, (Rules{.qian_kun = QianKun::Changed, .number_order = NumberOrder::LowerFirst}));
     ASSERT_EQ(read.problems.size(), 1u);
@@ -154,8 +160,8 @@ TEST(SettingsFile, EachEntryNotUsedIsNamedEscapedAndItsRuleKeepsTheDefault) {
 
 TEST(SettingsFile, TheEntriesNotUsedAreNamedInTheFilesOrder) {
   TempFolder folder;
-  const fs::path file = folder / "settings.conf";
-  WriteFile(file, "zone = 8\nlanguage = zh-Hant\nearth = eighteen-days\nlongitude = 200\n");
+  const fs::path file =
+      SettingsFileWith(folder, "zone = 8\nlanguage = zh-Hant\nearth = eighteen-days\nlongitude = 200\n");
   const SettingsRead read = ReadSettings(file);
   EXPECT_EQ(read.rules, Rules{.earth = Earth::EighteenDays});
   ASSERT_EQ(read.problems.size(), 3u);
@@ -189,8 +195,7 @@ TEST(SettingsFile, ALineThatStopsTheFileIsNamedByItsNumberAndTheFileIsNeverWritt
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     TempFolder folder;
-    const fs::path file = folder / "settings.conf";
-    WriteFile(file, c.bytes);
+    const fs::path file = SettingsFileWith(folder, c.bytes);
     const SettingsRead read = ReadSettings(file);
     EXPECT_EQ(read.rules, Rules{});
     ASSERT_EQ(read.problems.size(), 1u);
@@ -243,8 +248,7 @@ TEST(SettingsFile, WritingKeepsEveryOtherLineAndRewritesTheRulesLinesInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     TempFolder folder;
-    const fs::path file = folder / "settings.conf";
-    WriteFile(file, c.before);
+    const fs::path file = SettingsFileWith(folder, c.before);
     const std::vector<std::u16string> kept = ReadSettings(file).problems;
     ASSERT_EQ(Written(WriteSettings(file, c.rules)), "completed");
     EXPECT_EQ(FileBytes(file), c.after);
@@ -295,8 +299,7 @@ TEST(SettingsFile, RulesThatWouldNotReadBackAreNeverWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
     TempFolder folder;
-    const fs::path file = folder / "settings.conf";
-    WriteFile(file, "zi_hour = split\n");
+    const fs::path file = SettingsFileWith(folder, "zi_hour = split\n");
     EXPECT_EQ(Written(WriteSettings(file, c.rules)), Opening(file) + "：設定未存，檔案未作任何更動：" + c.problem);
     EXPECT_EQ(FileBytes(file), "zi_hour = split\n");
   }
@@ -335,8 +338,7 @@ TEST(SettingsFile, AFolderThatCannotBeMadeIsNamed) {
 TEST(SettingsFile, AFileWithoutReadPermissionIsTold) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder folder;
-  const fs::path file = folder / "settings.conf";
-  WriteFile(file, "zi_hour = \"split\"\n");
+  const fs::path file = SettingsFileWith(folder, "zi_hour = split\n");
   fs::permissions(file, fs::perms::none);
   const SettingsRead read = ReadSettings(file);
   EXPECT_EQ(read.rules, Rules{});
