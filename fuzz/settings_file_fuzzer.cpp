@@ -5,8 +5,8 @@
 // character in it that acts on a terminal; a file with a line that is no
 // `key = value` (or not UTF-8, or a rule given twice) is named by that line's
 // number and never written over; a file the program wrote reads back to the
-// same rules and messages; and every line that gives no rule survives a write
-// byte for byte.
+// same rules and messages, and written again with those rules stays as it is;
+// and every line that gives no rule survives a write byte for byte.
 
 #include <algorithm>
 #include <cstddef>
