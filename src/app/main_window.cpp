@@ -23,12 +23,12 @@
 #include "app/journal_window.h"
 #include "app/line_box.h"
 #include "app/qt_text.h"
-#include "app/report_file.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
 #include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
+#include "report/save_report.h"
 
 namespace qelvora {
 namespace {

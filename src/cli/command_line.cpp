@@ -137,7 +137,7 @@ int RunOneReading(const Arguments& args, const CLI::App& app, const CommandLineI
   // leaves no recording.
   const ReadingOutput output = [&](std::optional<std::int64_t> id) {
     if (report && !report_to_output) {
-      if (const Outcome stop = WriteReportFile(FromUtf8Lenient(args.report), *report)) {
+      if (const Outcome stop = WriteReportFile(PathOf(args.report), *report)) {
         Say(io.err, stop->message);
         return false;
       }

@@ -19,4 +19,12 @@ std::optional<std::u16string> FromUtf8(std::string_view bytes);
 // The same, with U+FFFD for each byte that does not belong to a UTF-8 character.
 std::u16string FromUtf8Lenient(std::string_view bytes);
 
+// Text for showing in one line of a terminal or a message, where what it
+// holds must not act: control characters as \n, \r, \t or \x1B, C1 controls,
+// line separators and bidirectional controls as \u{202E}, a lone surrogate
+// as \u{D800}. ShownFromUtf8 shows a byte outside any UTF-8 character as \xFF,
+// so a file name that is not UTF-8 stays recognisable.
+std::u16string Shown(std::u16string_view text);
+std::u16string ShownFromUtf8(std::string_view bytes);
+
 }  // namespace qelvora

@@ -4,6 +4,7 @@
 // window's 檔案 and the command line, so both write the same bytes and refuse
 // with the same messages.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,12 @@ inline constexpr std::u16string_view kFolderMustBeWritable = u"存檔的資料�
 // 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔
 Result<std::string, Stop> EncodeReport(const Worksheet& sheet);
 
-// Writes bytes to path as a whole: through a temporary file beside it, flushed
-// to the disk and then renamed into place, so an existing file is replaced
-// only by the whole report and a failure leaves it, and the folder, as they
-// were. A symbolic link is followed and kept. Stops with "無法存檔: <path>",
-// a line break and the reason; when the temporary file cannot be made for
-// want of permission, a second line says the folder must be writable.
-Outcome WriteReportFile(std::u16string_view path, std::string_view bytes);
+// Writes bytes to path whole, as files/safe_file.h writes a file: an existing
+// file is replaced only by the whole report, a device or FIFO is written in
+// place, and a directory, a socket or a dangling link is refused. Stops with
+// "無法存檔: <path>", a line break and the reason; when the file beside the
+// target cannot be made for want of permission, a second line says the
+// folder must be writable.
+Outcome WriteReportFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace qelvora

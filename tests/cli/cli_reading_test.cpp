@@ -17,6 +17,7 @@
 
 #include "common/conversions.h"
 #include "report/report_lines.h"
+#include "report/report_writer.h"
 #include "common/utf8.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
@@ -262,7 +263,7 @@ TEST(CliReport, UnwritablePlaceIsRefusedAsTheWindowRefusesIt) {
   const TempFolder scratch;
   const ReadingCase reading{"2024-03-05", "14:07:09", std::nullopt};
   for (const std::filesystem::path& place : {scratch / "no-such-folder" / "report.txt", scratch.Path()}) {
-    const std::optional<Stop> window = WriteReportFile(place.u16string(), "x");
+    const std::optional<Stop> window = WriteReportFile(place, "x");
     ASSERT_TRUE(window.has_value());
     const auto run = RunCli(With(ArgumentsOf(reading), {"--report", place.string()}));
     EXPECT_EQ(run.status, 1);
@@ -279,7 +280,7 @@ TEST(CliReport, ReadOnlyFolderIsRefusedAsTheWindowRefusesIt) {
   std::filesystem::create_directory(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const std::filesystem::path place = folder / "report.txt";
-  const std::optional<Stop> window = WriteReportFile(place.u16string(), "x");
+  const std::optional<Stop> window = WriteReportFile(place, "x");
   ASSERT_TRUE(window.has_value());
   EXPECT_THAT(Utf8(window->message), ::testing::HasSubstr("存檔的資料夾必須可寫入:"));
   const auto run = RunCli({"--date", "2024-03-05", "--time", "14:07:09", "--report", place.string()});

@@ -14,12 +14,8 @@
 #include "worksheet/memory_worksheet.h"
 #include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
-#include "report/report_writer.h"
+#include "report/save_report.h"
 #include "run_program.h"
-
-#ifdef QELVORA_WINDOW_SAVE_REPORT
-#include "app/report_file.h"
-#endif
 
 namespace qelvora::testing_support {
 
@@ -44,14 +40,8 @@ inline MemoryWorksheet WindowReading(ClockReading moment,
 // The bytes 檔案 saves for the worksheet, into a file of the scratch folder.
 inline std::string WindowReportBytes(MemoryWorksheet& sheet, const TempFolder& scratch) {
   const std::filesystem::path file = scratch / "window-report.txt";
-#ifdef QELVORA_WINDOW_SAVE_REPORT
   sheet.SetSavePath(file.u16string());
   SaveReport(sheet);
-#else
-  // The window's 檔案 does exactly this, and the window is not built here.
-  const Result<std::string, Stop> bytes = EncodeReport(sheet);
-  if (bytes) (void)WriteReportFile(file.u16string(), *bytes);
-#endif
   return FileBytes(file);
 }
 

@@ -40,5 +40,32 @@ TEST(Utf8Test, RefusesWhatIsNotUtf8) {
   EXPECT_EQ(FromUtf8Lenient("a\x80" "b\xE5\x8D"), u"a\uFFFDb\uFFFD\uFFFD");
 }
 
+// What a terminal would act on is shown as an escape; every other character,
+// Chinese and emoji included, as it is.
+TEST(Utf8Test, ShownTextHoldsNothingATerminalActsOn) {
+  struct Case {
+    std::string_view bytes;
+    std::u16string_view shown;
+  };
+  const Case cases[] = {
+      {"占問 a/b\\c 😀", u"占問 a/b\\c 😀"},
+      {"one\ntwo\r\tthree", u"one\\ntwo\\r\\tthree"},
+      {"\x1B[31mred\x1B[0m\x07\x7F", u"\\x1B[31mred\\x1B[0m\\x07\\x7F"},
+      {"\xC2\x85next", u"\\u{0085}next"},                                     // NEL, a C1 control
+      {"abc\xE2\x80\xAEgpj.exe", u"abc\\u{202E}gpj.exe"},                    // RIGHT-TO-LEFT OVERRIDE
+      {"\xE2\x81\xA6x\xE2\x81\xA9\xE2\x80\xA8", u"\\u{2066}x\\u{2069}\\u{2028}"},  // an isolate, LINE SEPARATOR
+      {"\xA5\x65\xB0\xDD.txt", u"\\xA5e\\xB0\\xDD.txt"},                     // a Big5 file name
+      {std::string_view("a\0b", 3), u"a\\x00b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(ShownFromUtf8(c.bytes), c.shown);
+    if (const std::optional<std::u16string> text = FromUtf8(c.bytes)) {
+      EXPECT_EQ(Shown(*text), c.shown);
+    }
+  }
+  EXPECT_EQ(Shown(u"a\xD800" u"b"), u"a\\u{D800}b");
+}
+
 }  // namespace
 }  // namespace qelvora

@@ -37,7 +37,7 @@ class WriteReportFileTest : public testing::Test {
   }
   // The message of the refusal; empty when the file was written.
   static std::u16string Write(const fs::path& path, std::string_view bytes) {
-    const Outcome stop = WriteReportFile(FromUtf8(path.string()).value(), bytes);
+    const Outcome stop = WriteReportFile(path, bytes);
     return stop ? stop->message : u"";
   }
 
@@ -79,7 +79,7 @@ TEST_F(WriteReportFileTest, SymbolicLinkIsFollowedAndKept) {
 std::u16string WriteAsUserWithoutFolderPermission(const fs::path& path) {
   return InChild([&] {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    const Outcome stop = WriteReportFile(FromUtf8(path.string()).value(), "new\r\n");
+    const Outcome stop = WriteReportFile(path, "new\r\n");
     return stop ? stop->message : std::u16string(u"saved");
   });
 }

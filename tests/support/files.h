@@ -46,11 +46,20 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every file and folder under a folder, the files with their bytes.
+// Every entry under a folder: a regular file with its bytes, a symbolic link
+// with what it names, anything else by its kind alone, since reading a FIFO
+// or a device could wait or never end.
 inline std::map<std::filesystem::path, std::string> Snapshot(const std::filesystem::path& folder) {
-  std::map<std::filesystem::path, std::string> entries;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    entries[entry.path()] = entry.is_directory() ? "<folder>" : FileBytes(entry.path());
+  namespace fs = std::filesystem;
+  std::map<fs::path, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    std::error_code error;
+    switch (entry.symlink_status(error).type()) {
+      case fs::file_type::regular: entries[entry.path()] = FileBytes(entry.path()); break;
+      case fs::file_type::directory: entries[entry.path()] = "<folder>"; break;
+      case fs::file_type::symlink: entries[entry.path()] = "<link to " + fs::read_symlink(entry.path(), error).string() + ">"; break;
+      default: entries[entry.path()] = "<not a file>"; break;
+    }
   }
   return entries;
 }

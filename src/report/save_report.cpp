@@ -1,7 +1,8 @@
-#include "app/report_file.h"
+#include "report/save_report.h"
 
 #include <string>
 
+#include "files/safe_file.h"
 #include "report/report_writer.h"
 
 namespace qelvora {
@@ -16,7 +17,7 @@ void SaveReport(Worksheet& sheet) {
   }
   const std::u16string path = sheet.AskSavePath();
   if (path.empty()) return;
-  if (const Outcome stop = WriteReportFile(path, *report)) {
+  if (const Outcome stop = WriteReportFile(PathOfText(path), *report)) {
     sheet.ShowMessage(stop->message);
   }
 }

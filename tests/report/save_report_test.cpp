@@ -1,4 +1,4 @@
-#include "app/report_file.h"
+#include "report/save_report.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -115,9 +115,7 @@ const std::string kNewSheetReport = Lines({kQuestion, kCastTime + "///:", kLunar
 
 class SaveReportTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-
-  fs::path Folder() const { return fs::path(folder_.path().toStdString()); }
+  const fs::path& Folder() const { return folder_.Path(); }
   // Leaves an earlier report at path, which a failed save must keep.
   fs::path WithOldReport() {
     const fs::path path = Folder() / "reading.txt";
@@ -143,7 +141,7 @@ class SaveReportTest : public testing::Test {
   }
 
   static inline const std::string kOldReport = "an earlier report, longer than any new one" + std::string(2000, '.');
-  QTemporaryDir folder_;
+  TempFolder folder_;
 };
 
 TEST_F(SaveReportTest, WritesTheReportInBig5WithCrLfAfterEveryLine) {
