@@ -16,7 +16,7 @@
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 #include "cli/reading_json.h"
 #include "common/conversions.h"
 

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 #include "common/utf8.h"
 #include "journal/journal.h"
 #include "journal/recording.h"

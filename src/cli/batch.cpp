@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "cli/arguments.h"
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
 

@@ -12,7 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 #include "cli/journal_commands.h"
 #include "cli/journal_record.h"
 #include "cli/reading_json.h"

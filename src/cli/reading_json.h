@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 
 namespace qelvora {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 #include "common/utf8.h"
 
 namespace qelvora {

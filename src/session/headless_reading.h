@@ -1,17 +1,19 @@
 #pragma once
 
-// One reading on a worksheet held in memory, clicked through as a user at the
-// window would: 取得系統時間 with the clock at the reading's moment, then
-// 轉換陰曆時間, 轉換干支 and a cast, 心易加時辰 when the numbers are chosen and
-// 時間取卦 when they are not.
+// A session at the worksheet without a window: one reading on a worksheet
+// held in memory, clicked through as a user at the window would: 取得系統時間
+// with the clock at the reading's moment, then 轉換陰曆時間, 轉換干支 and a
+// cast, 心易加時辰 when the numbers are chosen and 時間取卦 when they are not.
+// The command line reads each moment this way, and a window that compares
+// readings of one moment reads the others this way too.
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "worksheet/memory_worksheet.h"
 #include "common/result.h"
 #include "reading/reading.h"
+#include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
 

@@ -1,10 +1,10 @@
-#include "cli/headless_reading.h"
+#include "session/headless_reading.h"
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
-#include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading_texts.h"
+#include "worksheet/take_time.h"
 
 namespace qelvora {
 namespace {
