@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <istream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 
@@ -58,15 +57,21 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
   return request;
 }
 
-// The error echoes the line, which need not be UTF-8: nlohmann's writer puts
-// U+FFFD for what is not, where RapidJSON's could only refuse the whole text.
-void AppendError(std::int64_t line_number, std::string error, std::string& out) {
-  const nlohmann::ordered_json answer = {{"line", line_number}, {"error", std::move(error)}};
-  out += answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}  // namespace
+
+// The error echoes the line, which need not be UTF-8: the writer puts U+FFFD
+// for a byte that is not.
+void BatchAnswers::AppendError(std::int64_t line_number, std::string_view error, std::string& out) {
+  errors_.Clear();
+  errors_.StartObject();
+  errors_.Key("line");
+  errors_.Int(line_number);
+  errors_.Key("error");
+  errors_.String(error);
+  errors_.EndObject();
+  out += errors_.Text();
   out += '\n';
 }
-
-}  // namespace
 
 bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::string& out) {
   const Result<ReadingRequest, std::string> request = RequestOf(line);

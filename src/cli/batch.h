@@ -23,8 +23,11 @@ class BatchAnswers {
   bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
 
  private:
+  void AppendError(std::int64_t line_number, std::string_view error, std::string& out);
+
   MemoryWorksheet sheet_;
   ReadingJsonWriter json_;
+  JsonWriter errors_;
 };
 
 // Answers every line of in on out; blank lines are passed over. False when

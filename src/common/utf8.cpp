@@ -103,6 +103,10 @@ bool Decode(std::string_view bytes, std::u16string& out) {
   bool whole = true;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      out += static_cast<char16_t>(bytes[i++]);
+      continue;
+    }
     const Decoded decoded = DecodeAt(bytes, i);
     if (decoded.length == 0) {
       out += u'\uFFFD';
@@ -176,6 +180,19 @@ std::u16string Shown(std::u16string_view text) {
     AppendShown(out, c);
   }
   return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = DecodeAt(bytes, i).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::optional<std::u16string> FromUtf8(std::string_view bytes) {

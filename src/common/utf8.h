@@ -19,6 +19,9 @@ std::optional<std::u16string> FromUtf8(std::string_view bytes);
 // The same, with U+FFFD for each byte that does not belong to a UTF-8 character.
 std::u16string FromUtf8Lenient(std::string_view bytes);
 
+// Whether bytes are UTF-8 throughout, as FromUtf8 would take them.
+bool IsUtf8(std::string_view bytes);
+
 // Text for showing in one line of a terminal or a message, where what it
 // holds must not act: control characters as \n, \r, \t or \x1B, C1 controls,
 // line separators and bidirectional controls as \u{202E}, a lone surrogate

@@ -36,7 +36,9 @@ TEST(Utf8Test, RefusesWhatIsNotUtf8) {
   for (std::string_view text : bytes) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
     EXPECT_EQ(FromUtf8(text), std::nullopt);
+    EXPECT_FALSE(IsUtf8(text));
   }
+  EXPECT_TRUE(IsUtf8("占算 a\xF4\x8F\xBF\xBF"));
   EXPECT_EQ(FromUtf8Lenient("a\x80" "b\xE5\x8D"), u"a\uFFFDb\uFFFD\uFFFD");
 }
 
