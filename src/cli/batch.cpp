@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "session/headless_reading.h"
@@ -89,26 +91,66 @@ bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::
   return true;
 }
 
+bool BatchAnswers::AnswerTooLong(std::int64_t line_number, std::string& out) {
+  AppendError(line_number, "the line is longer than " + std::to_string(kLongestLine) + " bytes", out);
+  return false;
+}
+
+namespace {
+
+// The next line of in, without its line feed, in buffer: kLongestLine + 2
+// bytes, room for one byte more than a line may hold and getline's closing
+// NUL. A longer line is read to its end without being kept, and told by
+// too_long. False at the end of the input.
+struct BatchLine {
+  std::string_view text;
+  bool too_long = false;
+};
+bool NextLine(std::istream& in, std::vector<char>& buffer, BatchLine& line) {
+  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const std::streamsize count = in.gcount();
+  if (count == 0 && in.fail()) return false;  // the end, or nothing more can be read
+  line.too_long = in.fail() && !in.eof();     // the buffer filled before the line ended
+  if (line.too_long) {
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  // Unless the buffer filled or the input ended, the count includes the line feed.
+  const auto stored = static_cast<std::size_t>(line.too_long || in.eof() ? count : count - 1);
+  line.too_long = line.too_long || stored > BatchAnswers::kLongestLine;
+  line.text = std::string_view(buffer.data(), stored);
+  return true;
+}
+
+}  // namespace
+
 bool RunBatch(std::istream& in, std::ostream& out) {
   constexpr std::size_t kFlushAt = 1 << 16;
   bool all_answered = true;
   BatchAnswers answerer;
   std::string answers;
-  std::string line;
-  for (std::int64_t number = 1; std::getline(in, line); ++number) {
-    if (std::ranges::all_of(line, IsBlank)) continue;  // a blank line is skipped, and counted
-    all_answered &= answerer.Answer(line, number, answers);
+  std::vector<char> buffer(BatchAnswers::kLongestLine + 2);
+  BatchLine line;
+  for (std::int64_t number = 1; NextLine(in, buffer, line); ++number) {
+    if (line.too_long) {
+      all_answered &= answerer.AnswerTooLong(number, answers);
+    } else if (std::ranges::all_of(line.text, IsBlank)) {
+      continue;  // a blank line is skipped, and counted
+    } else {
+      all_answered &= answerer.Answer(line.text, number, answers);
+    }
     // Answers go out in large pieces, and whenever the next line is not yet
     // there to be read, so that a reading typed at a terminal is answered at once.
     if (answers.size() >= kFlushAt || in.rdbuf()->in_avail() <= 0) {
       out << answers;
       out.flush();
       answers.clear();
+      if (!out) return false;  // nothing more would reach the reader
     }
   }
   out << answers;
   out.flush();
-  return all_answered;
+  return all_answered && !in.bad();
 }
 
 }  // namespace qelvora

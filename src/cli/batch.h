@@ -17,10 +17,16 @@ namespace qelvora {
 // and its buffer from one line to the next.
 class BatchAnswers {
  public:
+  // The longest line a batch reads: a reading needs some thirty bytes, and a
+  // longer line is refused by its number without being held whole.
+  static constexpr std::size_t kLongestLine = 1 << 16;
+
   // Appends the answer to one line, its line feed included: the reading's
   // JSON object, or {"line": N, "error": "…"} when the line is no reading or
   // a command refused it. False for an error.
   bool Answer(std::string_view line, std::int64_t line_number, std::string& out);
+  // Appends the answer to a line longer than kLongestLine; false.
+  bool AnswerTooLong(std::int64_t line_number, std::string& out);
 
  private:
   void AppendError(std::int64_t line_number, std::string_view error, std::string& out);
@@ -30,8 +36,8 @@ class BatchAnswers {
   JsonWriter errors_;
 };
 
-// Answers every line of in on out; blank lines are passed over. False when
-// any line failed.
+// Answers every line of in on out; blank lines are passed over. Stops when
+// out fails. False when any line failed, out failed or in could not be read.
 bool RunBatch(std::istream& in, std::ostream& out);
 
 }  // namespace qelvora

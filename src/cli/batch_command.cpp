@@ -1,5 +1,7 @@
 #include "cli/batch_command.h"
 
+#include <cerrno>
+
 #include "cli/batch.h"
 #include "cli/command_support.h"
 
@@ -10,13 +12,15 @@ BatchCommand::BatchCommand(CLI::App& app) {
                           "one reading a line, YYYY-MM-DD HH:MM[:SS] [LOWER UPPER], answered in JSON Lines; "
                           "- for standard input")
                ->type_name("FILE")
-               ->check(kReadableFile);
+               ->check(kFileName);
 }
 
 int BatchCommand::Run(const CommandLineIo& io) const {
   Input input(file_, io.in);
-  if (!input.Good()) return CannotRead(io.err, file_);
-  return RunBatch(input.Stream(), io.out) ? kExitDone : kExitRefused;
+  if (input.Error() != 0) return CannotRead(io.err, file_, input.Error());
+  const bool answered = RunBatch(input.Stream(), io.out);
+  if (input.Stream().bad()) return CannotRead(io.err, file_, EIO);
+  return answered ? kExitDone : kExitRefused;
 }
 
 }  // namespace qelvora

@@ -10,8 +10,11 @@
 #include "cli/reading_command.h"
 
 namespace qelvora {
+namespace {
 
-int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineIo& io) {
+// The command the arguments choose, run; or the exit status of a usage
+// error or of --help and --version, which CLI11 answers itself.
+int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& io) {
   CLI::App app{"Casts an I Ching reading for a moment, as the Qelvora worksheet does, without a window.",
                std::string(kProgram)};
   app.set_version_flag("--version", std::string(kProgram) + " " + QELVORA_VERSION);
@@ -62,6 +65,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
     return UsageError(io.err, "give --date and --time, --now, --batch or a journal command (see --help)");
   }
   return reading.Run(io, journal_file);
+}
+
+}  // namespace
+
+// Whatever a command did, standard output must have taken all it was given.
+int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineIo& io) {
+  const int status = ParseAndRun(arguments, io);
+  return OutputDelivered(io) ? status : kExitRefused;
 }
 
 }  // namespace qelvora

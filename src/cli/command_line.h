@@ -1,9 +1,13 @@
 #pragma once
 
-// qelvora-cli's arguments and what they run. Exit status 0 when everything
-// asked was done; 1 when a command or the journal refused, its message on
-// standard error exactly as the window shows it; 2 for a usage error, in one
-// line on standard error.
+// qelvora-cli: the worksheet's commands from the command line, on a worksheet
+// held in memory, and the journal's. RunCommandLine parses the arguments,
+// runs the one command they choose (reading_command.h, batch_command.h,
+// journal_subcommands.h) and checks that standard output took all it was
+// given. Exit status 0 when everything asked was done; 1 when a command or
+// the journal refused, its message on standard error exactly as the window
+// shows it, or standard output failed (「無法寫出: 磁碟已滿」 or the system's
+// reason); 2 for a usage error, in one line on standard error.
 
 #include <functional>
 #include <iosfwd>
@@ -19,15 +23,18 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
 
+inline constexpr std::u16string_view kCannotWrite = u"無法寫出:";
+
 struct CommandLineIo {
   std::istream& in;
-  std::ostream& out;
+  std::ostream& out;  // over a DescriptorBuffer, for the reason a write failed
   std::ostream& err;
   EnvironmentLookup environment;
   std::function<ClockReading()> clock;  // the local clock, for --now
 };
 
-// arguments: UTF-8, the program's name first.
+// arguments: the program's name first, then each as the system gave it
+// (UTF-8 on Windows, read from its wide command line).
 int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineIo& io);
 
 }  // namespace qelvora

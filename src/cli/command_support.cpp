@@ -1,40 +1,73 @@
 #include "cli/command_support.h"
 
+#include <cerrno>
 #include <ostream>
 
 #include "common/utf8.h"
+#include "files/descriptor_buffer.h"
+#include "files/safe_file.h"
 
 namespace qelvora {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& argument) { return fs::path(FromUtf8Lenient(argument)); }
+fs::path PathOf(const std::string& argument) {
+#ifdef _WIN32
+  return fs::path(std::u8string(argument.begin(), argument.end()));
+#else
+  return fs::path(argument);  // the bytes as they came, UTF-8 or not
+#endif
+}
 
 void Say(std::ostream& stream, std::u16string_view message) { stream << ToUtf8(message) << '\n'; }
 
+namespace {
+
+// A slot of every stream's own, set once standard output's failure was said.
+const int kFailureSaid = std::ios_base::xalloc();
+
+}  // namespace
+
+bool OutputDelivered(const CommandLineIo& io) {
+  io.out.flush();
+  if (io.out) return true;
+  if (io.out.iword(kFailureSaid) == 0) {
+    io.out.iword(kFailureSaid) = 1;
+    const auto* buffer = dynamic_cast<const DescriptorBuffer*>(io.out.rdbuf());
+    const int error = buffer != nullptr && buffer->Error() != 0 ? buffer->Error() : EIO;
+    Say(io.err, std::u16string(kCannotWrite) + u" " + SystemReason(error));
+  }
+  return false;
+}
+
+// The message may quote what the user typed, which is shown escaped so that
+// it cannot act on the terminal or break the line.
 int UsageError(std::ostream& err, std::string_view message) {
-  err << kProgram << ": " << message << '\n';
+  err << kProgram << ": " << ToUtf8(ShownFromUtf8(message)) << '\n';
   return kExitUsage;
 }
 
-const CLI::Validator kReadableFile = CLI::Validator(
-    [](std::string& text) -> std::string {
-      if (text == kStandardStream) return {};
-      std::error_code error;
-      if (fs::is_regular_file(PathOf(text), error)) return {};
-      return "\"" + text + "\" is no file";
-    },
-    "", "FILE");
+const CLI::Validator kFileName = CLI::Validator(
+    [](std::string& text) -> std::string { return text.empty() ? "give a file, or - for standard output" : ""; }, "",
+    "FILE");
 
 Input::Input(const std::string& argument, std::istream& standard) : stream_(&standard) {
-  if (argument != kStandardStream) {
-    file_.open(PathOf(argument), std::ios::binary);
-    stream_ = &file_;
+  if (argument == kStandardStream) return;
+  stream_ = &file_;
+  const fs::path path = PathOf(argument);
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    error_ = EISDIR;  // which a stream would open and then read as empty
+  } else {
+    errno = 0;
+    file_.open(path, std::ios::binary);
+    if (!file_) error_ = errno != 0 ? errno : EIO;
   }
+  if (error_ != 0) file_.setstate(std::ios::failbit);
 }
 
-int CannotRead(std::ostream& err, const std::string& argument) {
-  err << kProgram << ": cannot read \"" << argument << "\"\n";
+int CannotRead(std::ostream& err, const std::string& argument, int error) {
+  Say(err, u"qelvora-cli: cannot read \"" + ShownFromUtf8(argument) + u"\": " + SystemReason(error));
   return kExitRefused;
 }
 

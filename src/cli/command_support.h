@@ -19,11 +19,17 @@ namespace qelvora {
 inline constexpr std::string_view kProgram = "qelvora-cli";
 inline constexpr std::string_view kStandardStream = "-";
 
-// A path from the command line, which is UTF-8 on every system.
+// The path an argument names: on Linux its bytes, unchanged whether or not
+// they are UTF-8; on Windows its UTF-8, read from the wide command line.
 std::filesystem::path PathOf(const std::string& argument);
 
 // A message of the worksheet or the journal, in a line of its own.
 void Say(std::ostream& stream, std::u16string_view message);
+
+// Flushes standard output and whether it took all it was given; when it did
+// not, says so on standard error, once however often asked: 「無法寫出: 磁碟已滿」
+// or the system's reason.
+bool OutputDelivered(const CommandLineIo& io);
 
 // "qelvora-cli: <message>" in one line; the usage error's status.
 int UsageError(std::ostream& err, std::string_view message);
@@ -40,23 +46,28 @@ CLI::Validator CheckWith(Reader reader, std::string name) {
       "", std::move(name));
 }
 
-// A file to read, or "-" for standard input.
-extern const CLI::Validator kReadableFile;
+// A file name that is not empty: "" names no file.
+extern const CLI::Validator kFileName;
 
-// The input stream an argument names: standard input, or the file opened.
+// The input stream an argument names: standard input for "-", else the file
+// it names, whatever it is (a pipe as <(command) gives one, a FIFO, a device)
+// as long as it is no directory.
 class Input {
  public:
   Input(const std::string& argument, std::istream& standard);
-  bool Good() const { return static_cast<bool>(*stream_); }
+  // The reason the file could not be opened; 0 when it was.
+  int Error() const { return error_; }
   std::istream& Stream() { return *stream_; }
 
  private:
   std::ifstream file_;
   std::istream* stream_;
+  int error_ = 0;
 };
 
-// "qelvora-cli: cannot read "<argument>"", the status of a refusal.
-int CannotRead(std::ostream& err, const std::string& argument);
+// "qelvora-cli: cannot read "<argument>": <reason>", the argument shown
+// escaped; the status of a refusal.
+int CannotRead(std::ostream& err, const std::string& argument, int error);
 
 // The journal --journal names, else the environment's.
 JournalChoice ChoiceOf(const std::string& journal, const CommandLineIo& io);

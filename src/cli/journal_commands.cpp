@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/utf8.h"
+#include "files/safe_file.h"
 
 namespace qelvora {
 namespace {
@@ -90,7 +91,7 @@ std::optional<Journal> OpenChosenJournal(const JournalChoice& choice, bool only_
     const JournalFailure failure = opened.error();
     Tell(err, failure.message);
     if (OffersJournalBeside(failure.kind)) {
-      Tell(err, std::u16string(kStartAnotherJournal) + FreeJournalPathBeside(file).u16string());
+      Tell(err, std::u16string(kStartAnotherJournal) + DisplayPath(FreeJournalPathBeside(file)));
     }
     return std::nullopt;
   }

@@ -1,18 +1,24 @@
 // qelvora-cli: readings from the command line. See command_line.h.
 
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/local_clock.h"
+#include "files/descriptor_buffer.h"
 
-#ifdef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -39,6 +45,20 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 #endif
 }
 
+#ifndef _WIN32
+// A standard stream the program was started without would let the next file
+// opened take its number, so a reading meant for standard output could land
+// in the journal. Each is held by /dev/null opened the other way round, so
+// that writing to a closed standard output fails, as it should.
+void HoldClosedStandardStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+      open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,8 +68,15 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
+#ifdef _WIN32
+  const int standard_output = _fileno(stdout);
+#else
+  HoldClosedStandardStreams();
+  const int standard_output = STDOUT_FILENO;
+#endif
   std::ios::sync_with_stdio(false);
-  const qelvora::CommandLineIo io{std::cin, std::cout, std::cerr, qelvora::ProcessEnvironment(),
-                                  qelvora::LocalClockNow};
+  qelvora::DescriptorBuffer output(standard_output);
+  std::ostream out(&output);
+  const qelvora::CommandLineIo io{std::cin, out, std::cerr, qelvora::ProcessEnvironment(), qelvora::LocalClockNow};
   return qelvora::RunCommandLine(Arguments(argc, argv), io);
 }

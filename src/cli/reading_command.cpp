@@ -1,9 +1,7 @@
 #include "cli/reading_command.h"
 
 #include <array>
-#include <cerrno>
 #include <ostream>
-#include <system_error>
 
 #include "cli/arguments.h"
 #include "cli/command_support.h"
@@ -14,16 +12,6 @@
 #include "session/headless_reading.h"
 
 namespace qelvora {
-namespace {
-
-// Standard output that took nothing more: "無法寫出: " and the system's reason.
-std::u16string CannotWriteOutput() {
-  const std::error_code error(errno != 0 ? errno : EIO, std::generic_category());
-  return u"無法寫出: " + FromUtf8Lenient(error.message());
-}
-
-}  // namespace
-
 ReadingCommand::ReadingCommand(CLI::App& app) {
   date_ = app.add_option("--date", date_text_, "Gregorian date of the reading")
               ->type_name("YYYY-MM-DD")
@@ -41,7 +29,8 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
                 ->check(CLI::IsMember({"text", "json"}));
   report_option_ =
       app.add_option("--report", report_, "write the Big5 report, as the window saves it; - for standard output")
-          ->type_name("FILE");
+          ->type_name("FILE")
+          ->check(kFileName);
   record_ = app.add_option("--record", question_, "record the reading in the journal with its question")
                 ->type_name("QUESTION");
   print_id_option_ =
@@ -78,7 +67,6 @@ bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::opti
       return false;
     }
   }
-  errno = 0;
   if (id && print_id_) {
     io.out << *id << '\n';
   } else if (report_ == kStandardStream) {
@@ -88,9 +76,7 @@ bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::opti
   } else {
     io.out << ReadingToText(reading);
   }
-  io.out.flush();
-  if (!io.out) Say(io.err, CannotWriteOutput());
-  return static_cast<bool>(io.out);
+  return OutputDelivered(io);
 }
 
 int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal) const {

@@ -32,8 +32,8 @@ constexpr std::u16string_view kIsASocket = u"Filename refers to a socket";
 constexpr std::u16string_view kLinksToNothing = u"Filename is a symbolic link to a missing file:";
 constexpr std::u16string_view kNotAFile = u"Filename refers to no file that can be written";
 
-FileFailure SystemFailure(int error) { return {FileFailure::Kind::System, error, std::nullopt, {}}; }
-FileFailure Refusal(FileFailure::Kind kind) { return {kind, 0, std::nullopt, {}}; }
+WriteFailure SystemFailure(int error) { return {WriteFailure::Kind::System, error, std::nullopt, {}}; }
+WriteFailure Refusal(WriteFailure::Kind kind) { return {kind, 0, std::nullopt, {}}; }
 
 // The platform's file calls, on descriptors as the C runtime has them; each
 // sets errno when it fails.
@@ -116,7 +116,7 @@ struct Target {
   bool in_place = false;
 };
 
-Result<Target, FileFailure> Judge(const fs::path& path) {
+Result<Target, WriteFailure> Judge(const fs::path& path) {
   std::error_code error;
   fs::file_status status = fs::symlink_status(path, error);
   if (status.type() == fs::file_type::not_found) return Target{path, false};  // a new file; its folder is judged by its making
@@ -125,7 +125,7 @@ Result<Target, FileFailure> Judge(const fs::path& path) {
   if (status.type() == fs::file_type::symlink) {
     status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) {
-      FileFailure dangling = Refusal(FileFailure::Kind::DanglingLink);
+      WriteFailure dangling = Refusal(WriteFailure::Kind::DanglingLink);
       dangling.link_target = fs::read_symlink(path, error);
       return Unexpected{std::move(dangling)};
     }
@@ -141,11 +141,11 @@ Result<Target, FileFailure> Judge(const fs::path& path) {
     case fs::file_type::fifo:
       return Target{target, true};
     case fs::file_type::directory:
-      return Unexpected{Refusal(FileFailure::Kind::Folder)};
+      return Unexpected{Refusal(WriteFailure::Kind::Folder)};
     case fs::file_type::socket:
-      return Unexpected{Refusal(FileFailure::Kind::Socket)};
+      return Unexpected{Refusal(WriteFailure::Kind::Socket)};
     default:
-      return Unexpected{Refusal(FileFailure::Kind::NotAFile)};
+      return Unexpected{Refusal(WriteFailure::Kind::NotAFile)};
   }
 }
 
@@ -156,17 +156,17 @@ std::u16string SystemReason(int error) {
   return FromUtf8Lenient(std::generic_category().message(error));
 }
 
-std::u16string ReasonOf(const FileFailure& failure) {
+std::u16string ReasonOf(const WriteFailure& failure) {
   switch (failure.kind) {
-    case FileFailure::Kind::System:
+    case WriteFailure::Kind::System:
       return SystemReason(failure.error);
-    case FileFailure::Kind::Folder:
+    case WriteFailure::Kind::Folder:
       return std::u16string(kIsAFolder);
-    case FileFailure::Kind::Socket:
+    case WriteFailure::Kind::Socket:
       return std::u16string(kIsASocket);
-    case FileFailure::Kind::DanglingLink:
+    case WriteFailure::Kind::DanglingLink:
       return std::u16string(kLinksToNothing) + u" " + DisplayPath(failure.link_target);
-    case FileFailure::Kind::NotAFile:
+    case WriteFailure::Kind::NotAFile:
       break;
   }
   return std::u16string(kNotAFile);
@@ -207,7 +207,7 @@ struct FileWrite::State {
     std::error_code ignored;
     if (!temporary.empty()) fs::remove(temporary, ignored);
   }
-  std::optional<FileFailure> Fail(int error) {
+  std::optional<WriteFailure> Fail(int error) {
     Drop();
     return SystemFailure(error);
   }
@@ -224,8 +224,8 @@ FileWrite::FileWrite(FileWrite&&) noexcept = default;
 FileWrite& FileWrite::operator=(FileWrite&&) noexcept = default;
 FileWrite::~FileWrite() = default;
 
-Result<FileWrite, FileFailure> FileWrite::Open(const fs::path& path, FileAccess access) {
-  const Result<Target, FileFailure> target = Judge(path);
+Result<FileWrite, WriteFailure> FileWrite::Open(const fs::path& path, FileAccess access) {
+  const Result<Target, WriteFailure> target = Judge(path);
   if (!target) return Unexpected{target.error()};
   if (target->in_place) {
     const int descriptor = OpenInPlace(target->path);
@@ -236,7 +236,7 @@ Result<FileWrite, FileFailure> FileWrite::Open(const fs::path& path, FileAccess 
   fs::path temporary;
   const int descriptor = CreateTemporary(target->path, access, temporary);
   if (descriptor < 0) {
-    FileFailure failure = SystemFailure(errno);
+    WriteFailure failure = SystemFailure(errno);
     if (failure.error == EACCES || failure.error == EPERM) {
       std::error_code ignored;
       failure.unwritable_folder = fs::absolute(target->path, ignored).parent_path();
@@ -249,7 +249,7 @@ Result<FileWrite, FileFailure> FileWrite::Open(const fs::path& path, FileAccess 
 
 std::ostream& FileWrite::Stream() { return state_->stream; }
 
-std::optional<FileFailure> FileWrite::Finish() {
+std::optional<WriteFailure> FileWrite::Finish() {
   State& state = *state_;
   if (state.descriptor < 0) return SystemFailure(EBADF);  // finished already
   state.stream.flush();
@@ -271,8 +271,8 @@ std::optional<FileFailure> FileWrite::Finish() {
   return std::nullopt;
 }
 
-std::optional<FileFailure> WriteWholeFile(const fs::path& path, std::string_view bytes, FileAccess access) {
-  Result<FileWrite, FileFailure> file = FileWrite::Open(path, access);
+std::optional<WriteFailure> WriteWholeFile(const fs::path& path, std::string_view bytes, FileAccess access) {
+  Result<FileWrite, WriteFailure> file = FileWrite::Open(path, access);
   if (!file) return file.error();
   file->Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return file->Finish();

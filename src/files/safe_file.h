@@ -32,7 +32,7 @@ enum class FileAccess : std::uint8_t {
 };
 
 // Why a file was not written.
-struct FileFailure {
+struct WriteFailure {
   enum class Kind : std::uint8_t {
     System,        // the system refused; error holds its number
     Folder,        // the path names a directory
@@ -50,7 +50,7 @@ struct FileFailure {
 
 // The reason in words, in one line: the system's own ("Permission denied",
 // and 磁碟已滿 for a full disk) or the writer's ("Filename refers to a directory").
-std::u16string ReasonOf(const FileFailure& failure);
+std::u16string ReasonOf(const WriteFailure& failure);
 // The system's reason for an error number, as ReasonOf gives it.
 std::u16string SystemReason(int error);
 
@@ -68,7 +68,7 @@ std::filesystem::path PathOfText(std::u16string_view text);
 // was and no file beside it.
 class FileWrite {
  public:
-  static Result<FileWrite, FileFailure> Open(const std::filesystem::path& path,
+  static Result<FileWrite, WriteFailure> Open(const std::filesystem::path& path,
                                              FileAccess access = FileAccess::Usual);
   FileWrite(FileWrite&&) noexcept;
   FileWrite& operator=(FileWrite&&) noexcept;
@@ -78,7 +78,7 @@ class FileWrite {
   std::ostream& Stream();
   // Flushes and syncs the bytes and, for a regular file, renames them into
   // place; the failure of this or of any write before it.
-  std::optional<FileFailure> Finish();
+  std::optional<WriteFailure> Finish();
 
  private:
   struct State;
@@ -87,7 +87,7 @@ class FileWrite {
 };
 
 // Opens, writes bytes and finishes in one call.
-std::optional<FileFailure> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
+std::optional<WriteFailure> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                                           FileAccess access = FileAccess::Usual);
 
 }  // namespace qelvora

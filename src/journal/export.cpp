@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "journal/internal/failures.h"
+#include "files/safe_file.h"
 #include "journal/internal/impl.h"
 #include "journal/internal/private_file.h"
 #include "journal/internal/search_index.h"
@@ -209,7 +210,7 @@ JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFo
   const auto failed = [&](std::error_code error) {
     remove_part();
     JournalFailure failure{error == std::errc::no_space_on_device ? JournalError::DiskFull : JournalError::Io,
-                           std::u16string(kExportFileOpen) + file.u16string() + std::u16string(kExportFileClose) +
+                           std::u16string(kExportFileOpen) + DisplayPath(file) + std::u16string(kExportFileClose) +
                                FromUtf8Lenient(error.message())};
     return Unexpected{failure};
   };

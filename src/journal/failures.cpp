@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/utf8.h"
+#include "files/safe_file.h"
 #include "journal/journal_messages.h"
 
 namespace qelvora {
@@ -28,7 +29,7 @@ JournalError KindOfFileError(std::error_code error) {
 
 JournalFailure FailureOf(JournalError kind, const fs::path& file) {
   const auto named = [&](std::u16string_view close) {
-    return std::u16string(kJournalFileOpen) + file.u16string() + std::u16string(close);
+    return std::u16string(kJournalFileOpen) + DisplayPath(file) + std::u16string(close);
   };
   switch (kind) {
     case JournalError::NotAJournal: return {kind, named(kNotAJournalClose)};

@@ -387,7 +387,8 @@ JournalStatus Journal::SaveCopy(const fs::path& file) {
     if (const std::error_code error = CreatePrivateFile(file)) return Unexpected{FileFailure(error, file)};
     try {
       SQLite::Statement copy(impl_->db, "VACUUM INTO ?");
-      copy.bind(1, ToUtf8(file.u16string()));
+      const std::u8string name = file.u8string();  // the name's own bytes on Linux, UTF-8 on Windows
+      copy.bind(1, std::string(name.begin(), name.end()));
       copy.exec();
     } catch (...) {
       std::error_code ignored;

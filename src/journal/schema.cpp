@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/utf8.h"
+#include "files/safe_file.h"
 #include "journal/internal/failures.h"
 #include "journal/internal/impl.h"
 #include "journal/internal/private_file.h"
@@ -263,7 +264,7 @@ bool UseWriteAheadLog(SQLite::Database& db, std::chrono::milliseconds timeout) {
 }
 
 std::u16string Named(const fs::path& file, std::u16string_view close) {
-  return std::u16string(kJournalFileOpen) + file.u16string() + std::u16string(close);
+  return std::u16string(kJournalFileOpen) + DisplayPath(file) + std::u16string(close);
 }
 
 // Leaves the journal's files, once they are known to be a journal's, to the

@@ -72,7 +72,7 @@ Result<std::string, Stop> EncodeReport(const Worksheet& sheet) {
 }
 
 Outcome WriteReportFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::optional<FileFailure> failure = WriteWholeFile(path, bytes);
+  const std::optional<WriteFailure> failure = WriteWholeFile(path, bytes);
   if (!failure) return kCompleted;
   std::u16string message = std::u16string(kCannotSave) + u" " + DisplayPath(path) + u"\n" + ReasonOf(*failure);
   if (failure->unwritable_folder) {

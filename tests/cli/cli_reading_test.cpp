@@ -306,7 +306,6 @@ TEST(CliUsage, EachErrorIsOneLineAndStatusTwo) {
       {"--now", "--format", "xml"},
       {"--now", "--report", "-", "--format", "json"},
       {"--now", "--bogus"},
-      {"--batch", "no-such-file"},
       {"journal"},
       {"journal", "note", "abc", "text"},
       {"journal", "delete", "0"},

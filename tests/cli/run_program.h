@@ -28,10 +28,16 @@ inline std::string Quoted(const std::string& argument) {
   return quoted + "'";
 }
 
+// Where the program's standard output goes: into a file the run reads back
+// (the default), or as a redirection of the shell's own, ">&-" or "> file".
+struct Output {
+  std::string redirection;
+};
+
 // The program with these arguments, through the shell: stdin from a file,
 // stdout and stderr into files. environment sets (or, with an empty value, unsets) variables.
 inline Run RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
-                  const std::map<std::string, std::string>& environment = {}) {
+                  const std::map<std::string, std::string>& environment = {}, const Output& output = {}) {
   const TempFolder scratch;
   WriteFile(scratch / "in", input);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
@@ -51,6 +57,10 @@ inline Run RunCli(const std::vector<std::string>& arguments, const std::string& 
     command += Quoted(argument);
   }
   for (const auto& [redirect, file] : {std::pair{" <", "in"}, std::pair{" >", "out"}, std::pair{" 2>", "err"}}) {
+    if (file == std::string_view("out") && !output.redirection.empty()) {
+      command += ' ' + output.redirection;
+      continue;
+    }
     command += redirect;
     command += Quoted((scratch / file).string());
   }

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-std::u16string ReasonOrNothing(const std::optional<FileFailure>& failure) {
+std::u16string ReasonOrNothing(const std::optional<WriteFailure>& failure) {
   return failure ? ReasonOf(*failure) : u"";
 }
 
@@ -60,7 +60,7 @@ TEST(SafeFile, AccessOfNewAndReplacedFiles) {
       chmod(path.c_str(), *c.earlier);
     }
     const mode_t before = umask(c.umask_value);
-    const std::optional<FileFailure> failure = WriteWholeFile(path, "new", c.access);
+    const std::optional<WriteFailure> failure = WriteWholeFile(path, "new", c.access);
     umask(before);
     EXPECT_EQ(ReasonOrNothing(failure), u"");
     EXPECT_EQ(FileBytes(path), "new");
@@ -74,13 +74,13 @@ TEST(SafeFile, StreamedWriteReplacesOnlyWhenFinished) {
   const fs::path path = folder / "journal.jsonl";
   WriteFile(path, "earlier");
   {
-    Result<FileWrite, FileFailure> file = FileWrite::Open(path);
+    Result<FileWrite, WriteFailure> file = FileWrite::Open(path);
     ASSERT_TRUE(file.has_value());
     file->Stream() << "half of an export";
   }  // dropped unfinished
   EXPECT_EQ(Snapshot(folder.Path()), (std::map<fs::path, std::string>{{path, "earlier"}}));
 
-  Result<FileWrite, FileFailure> file = FileWrite::Open(path);
+  Result<FileWrite, WriteFailure> file = FileWrite::Open(path);
   ASSERT_TRUE(file.has_value());
   const std::string line(1000, 'x');
   for (int i = 0; i < 300; ++i) file->Stream() << line << '\n';  // more than the stream holds at once
@@ -112,7 +112,7 @@ TEST(SafeFile, CharacterDeviceIsWrittenInPlaceAndAFullOneSaysSo) {
     GTEST_SKIP() << "this machine does not let the test make a device: " << std::strerror(errno);
   }
   EXPECT_EQ(ReasonOrNothing(WriteWholeFile(null_device, "report")), u"");
-  const std::optional<FileFailure> full = WriteWholeFile(full_device, "report");
+  const std::optional<WriteFailure> full = WriteWholeFile(full_device, "report");
   ASSERT_TRUE(full.has_value());
   EXPECT_EQ(full->error, ENOSPC);
   EXPECT_EQ(ReasonOf(*full), u"磁碟已滿");
@@ -131,21 +131,21 @@ TEST(SafeFile, WhatCannotBeWrittenIsRefusedAndLeftAsItWas) {
   ASSERT_TRUE(socket.Bound());
   struct Case {
     const char* name;
-    FileFailure::Kind kind;
+    WriteFailure::Kind kind;
     std::u16string reason;
   };
   const Case cases[] = {
-      {"folder", FileFailure::Kind::Folder, u"Filename refers to a directory"},
-      {"to-folder", FileFailure::Kind::Folder, u"Filename refers to a directory"},
-      {"socket", FileFailure::Kind::Socket, u"Filename refers to a socket"},
-      {"dangling", FileFailure::Kind::DanglingLink,
+      {"folder", WriteFailure::Kind::Folder, u"Filename refers to a directory"},
+      {"to-folder", WriteFailure::Kind::Folder, u"Filename refers to a directory"},
+      {"socket", WriteFailure::Kind::Socket, u"Filename refers to a socket"},
+      {"dangling", WriteFailure::Kind::DanglingLink,
        u"Filename is a symbolic link to a missing file: " + DisplayPath(folder / "gone.txt")},
-      {"missing/report.txt", FileFailure::Kind::System, u"No such file or directory"},
+      {"missing/report.txt", WriteFailure::Kind::System, u"No such file or directory"},
   };
   const auto before = Snapshot(folder.Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<FileFailure> failure = WriteWholeFile(folder / c.name, "report");
+    const std::optional<WriteFailure> failure = WriteWholeFile(folder / c.name, "report");
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind, c.kind);
     EXPECT_EQ(ReasonOf(*failure), c.reason);

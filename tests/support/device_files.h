@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace qelvora::testing_support {
 
@@ -74,6 +75,38 @@ class FifoWithReader {
 
   std::filesystem::path path_;
   std::future<std::string> bytes_;
+};
+
+// A FIFO at path and, on another thread, a writer that gives it bytes once
+// a reader opens it, and gives up after ten seconds without one.
+class FifoWithWriter {
+ public:
+  FifoWithWriter(const std::filesystem::path& path, std::string bytes) {
+    if (mkfifo(path.c_str(), 0600) != 0) return;
+    done_ = std::async(std::launch::async, [path, bytes = std::move(bytes)] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      int descriptor = -1;
+      while ((descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (descriptor < 0) return false;
+      fcntl(descriptor, F_SETFL, 0);  // blocking from here, so every byte is written
+      std::size_t written = 0;
+      for (ssize_t count; written < bytes.size() &&
+                          (count = write(descriptor, bytes.data() + written, bytes.size() - written)) > 0;) {
+        written += static_cast<std::size_t>(count);
+      }
+      close(descriptor);
+      return written == bytes.size();
+    });
+  }
+  bool Made() const { return done_.valid(); }
+  // Whether a reader took every byte.
+  bool Delivered() { return done_.valid() && done_.get(); }
+
+ private:
+  std::future<bool> done_;
 };
 
 // A socket bound at path, closed with the object; the name stays behind.
