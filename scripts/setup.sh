@@ -24,13 +24,15 @@ QELVORA_BUILD_PACKAGES=(
 
 # What the tests and the benchmarks use beside the build: the frameworks, ICU
 # for the calendar benchmark, Unicode's Unihan database and libbz2 to read it
-# for the stroke table's test, an X server with xdotool for the window, and
-# poppler's tools to read back the printed page's PDF.
+# for the stroke table's test, an X server with xdotool for the window,
+# poppler's tools to read back the printed page's PDF, and clang with its
+# sanitizers' runtime for qelvora-cli's second sanitized build.
 QELVORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev liberfa-dev unicode-data libbz2-dev
   xvfb xauth xdotool
   poppler-utils
+  clang libclang-rt-dev
 )
 
 # The .deb: CPack's dependency step needs dpkg-shlibdeps and file; lintian checks the result.
