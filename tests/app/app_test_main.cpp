@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
-// Real widgets on the X server when there is one, else on Qt's offscreen platform.
+#include "support/private_home.h"
+#include "support/test_platform.h"
+
+// Real widgets on the X server when there is one, else on Qt's offscreen
+// platform; in a home of the run's own.
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  const qelvora::testing_support::PrivateHome home;
+  if (!home.Made() || !qelvora::testing_support::ChooseTestPlatform(home.Path())) return 1;
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

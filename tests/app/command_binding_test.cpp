@@ -21,6 +21,7 @@
 #include "app/companion_window.h"
 #include "app/main_window.h"
 #include "support/text.h"
+#include "support/widgets.h"
 
 namespace qelvora {
 namespace {
@@ -94,7 +95,7 @@ class ModalAnswerer {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       save_dialog_opened_ = true;
-      dialog->selectFile(path_);
+      testing_support::SelectFile(dialog, path_);
       static_cast<QDialog*>(dialog)->accept();  // public in QDialog
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       messages_.append(box->text());

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "support/private_home.h"
+#include "support/test_platform.h"
 
 namespace qelvora {
 namespace {
@@ -46,16 +48,16 @@ TEST(FontCheck, WithoutAChineseFontSaysSoOnceOnStandardErrorAndOnceInAMessage) {
 }  // namespace qelvora
 
 int main(int argc, char* argv[]) {
+  const qelvora::testing_support::PrivateHome home;
   QTemporaryDir folder;
   const QString config = QDir(folder.path()).filePath("fonts.conf");
   QFile file(config);
-  if (!folder.isValid() || !file.open(QIODevice::WriteOnly)) return 1;
+  if (!home.Made() || !folder.isValid() || !file.open(QIODevice::WriteOnly)) return 1;
   file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig></fontconfig>\n");
   file.close();
   qputenv("FONTCONFIG_FILE", config.toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  if (!qelvora::testing_support::ChooseTestPlatform(home.Path())) return 1;
+  qelvora::testing_support::DropPlatformRemarks();  // the test reads standard error
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

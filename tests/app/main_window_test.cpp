@@ -45,6 +45,7 @@ namespace qelvora {
 namespace {
 
 using testing_support::ChooseInFileDialog;
+using testing_support::SelectFile;
 using testing_support::Q;
 using testing_support::Type;
 using testing_support::Utf8;
@@ -428,7 +429,7 @@ TEST_F(MainWindowTest, SaveDialogGivesThePathOrNothingOnCancel) {
       EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
       EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
       if (accept) {
-        dialog->selectFile(path);
+        SelectFile(dialog, path);
         static_cast<QDialog*>(dialog)->accept();  // public in QDialog
       } else {
         dialog->reject();
@@ -755,7 +756,7 @@ TEST_F(MainWindowTest, QtsOwnDialogsSpeakChineseOnceItsTranslationsAreInstalled)
   });
   WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    dialog->selectFile(path);
+    SelectFile(dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   const std::u16string chosen = window_.AskSavePath();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -196,7 +197,28 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
                                          {"hour", Utf8(pillars.hour)}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCasts, EachReading, ::testing::ValuesIn(kReadings));
+// A test's name says its parameter: letters and digits, each other character as "_".
+std::string NameOf(std::string_view text) {
+  std::string name;
+  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+std::string NameOf(const ReadingCase& reading) {
+  std::string name = NameOf(reading.date) + "_" + NameOf(reading.time);
+  name += reading.numbers ? "_numbers_" + NameOf(reading.numbers->first) + "_" + NameOf(reading.numbers->second)
+                          : std::string("_time");
+  return name;
+}
+
+// How a failure shows its parameter: as it was typed.
+void PrintTo(const ReadingCase& reading, std::ostream* out) {
+  *out << reading.date << ' ' << reading.time;
+  if (reading.numbers) *out << ' ' << reading.numbers->first << ' ' << reading.numbers->second;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCasts, EachReading, ::testing::ValuesIn(kReadings),
+                         [](const ::testing::TestParamInfo<ReadingCase>& info) { return NameOf(info.param); });
 
 TEST(CliReading, LeapMonthIsTrueWithItsPlainNumber) {
   const auto run = RunCli({"--date", "2023-04-10", "--time", "08:30", "--format", "json"});
@@ -257,7 +279,13 @@ TEST_P(EachRefusal, IsTheWindowsMessageAndWritesNoFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, EachRefusal, ::testing::ValuesIn(kRefusals));
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.what << ": ";
+  PrintTo(refusal.reading, out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, EachRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return NameOf(info.param.what); });
 
 TEST(CliReport, UnwritablePlaceIsRefusedAsTheWindowRefusesIt) {
   const TempFolder scratch;

@@ -24,6 +24,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
+# A home of the run's own: the file dialog keeps its last folder in the
+# configuration folder, and the journal lives in the data folder.
+mkdir -m 700 "$work/home" "$work/home/config" "$work/home/data" "$work/home/cache" "$work/home/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+  XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/home/runtime"
+
 # A server of our own, on the first free display it finds.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
