@@ -21,6 +21,7 @@
 
 #include "app/hexagram_view.h"
 #include "app/qt_text.h"
+#include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
@@ -56,6 +57,7 @@ constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
     u"與工作表的時柱不同",
 };
 constexpr std::u16string_view kArrow = u"→";
+constexpr std::u16string_view kLunarDateTitle = u"陰曆";
 
 constexpr int kWidth = 600;  // pixels
 
@@ -192,6 +194,7 @@ QWidget* CompanionWindow::BuildReading() {
   mutual_lower_relation_ = relation_row(2, kMutualLowerTitle, "mutualLowerRelation");
   changed_relation_ = relation_row(3, kChangedUseTitle, "changedRelation");
   month_ = relation_row(4, kMonthTitle, "month");
+  lunar_date_ = relation_row(5, kLunarDateTitle, "lunarDate");
   relations->setColumnStretch(1, 1);
   layout->addLayout(relations);
 
@@ -274,6 +277,7 @@ void CompanionWindow::Refresh() {
   if (cast) {
     reading_ = ReadingOf(*cast);
     ShowReading(*reading_);
+    lunar_date_->setText(Q(LunarDateShown(sheet_)));  // a leap month as 閏, not the field's blanks
     ShowSolarTerms();
     pages_->setCurrentWidget(reading_page_);
   } else {

@@ -99,6 +99,7 @@ class CompanionWindow : public QWidget {
   QLabel* mutual_lower_relation_;
   QLabel* changed_relation_;
   QLabel* month_;
+  QLabel* lunar_date_;  // 2023年閏2月20日
 
   QStackedWidget* solar_pages_;
   QLabel* no_solar_terms_;

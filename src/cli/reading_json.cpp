@@ -154,6 +154,7 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.NumberOrText("month", std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
   json.NumberIn("day", sheet, Field::Text12);
   json.Bool("leap", leap);
+  json.Text("text", LunarDateShown(sheet));  // "2023年閏2月20日"
   json.EndObject();
 
   json.StartObject("pillars");
@@ -218,8 +219,12 @@ std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Re
 std::string ReadingToJson(const HeadlessReading& reading) { return std::string(ReadingJsonWriter().Write(reading)); }
 
 std::string ReadingToText(const HeadlessReading& headless) {
+  // The report's rows, but a leap month shown as a reader writes it rather
+  // than by the field's four blanks.
+  MemoryWorksheet shown = headless.sheet;
+  shown.SetText(Field::Text11, LunarMonthShown(headless.sheet.Text(Field::Text11)));
   std::string text;
-  for (const std::u16string& line : ReportLines(headless.sheet)) {
+  for (const std::u16string& line : ReportLines(shown)) {
     AppendUtf8(text, line);
     text += '\n';
   }

@@ -11,7 +11,8 @@
 
 namespace qelvora {
 
-// Writes the reading's JSON object: "solar", "lunar", "pillars", "void",
+// Writes the reading's JSON object: "solar", "lunar" (its "text" as a reader
+// writes the date: "2023年閏2月20日"), "pillars", "void",
 // "cast", the five hexagrams, "body", "use", "relations", and for a moment of
 // 1900 to 2100 "solar_terms" and "solar_pillars", the keys in the order a
 // reader meets them on the worksheet. One writer kept for many readings
@@ -29,7 +30,8 @@ class ReadingJsonWriter {
 // The reading's JSON object as text.
 std::string ReadingToJson(const HeadlessReading& reading);
 
-// The report's rows, an empty line, then the reading's analysis; UTF-8, a
+// The report's rows (a leap month shown as 閏2, where the report has the
+// field's four blanks), an empty line, then the reading's analysis; UTF-8, a
 // line feed after every line.
 std::string ReadingToText(const HeadlessReading& reading);
 

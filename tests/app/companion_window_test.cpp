@@ -335,6 +335,21 @@ TEST_F(CompanionWindowTest, SolarTermsAroundTheReadingAndThePillarsByThem) {
   EXPECT_EQ(Part(companion, "solarPillar1")->text(), "壬寅");
 }
 
+// The worksheet's field holds a leap month as four blanks before its number;
+// the window writes it as a reader does.
+TEST_F(CompanionWindowTest, ShowsTheLunarDateWithALeapMonthAsAReaderWritesIt) {
+  now_ = QDateTime(QDate(2023, 4, 10), QTime(8, 30, 0));  // 閏二月 of 2023
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  Click("Command5");  // 時間取卦
+  EXPECT_EQ(window_.Text(Field::Text11), u"    2");
+  EXPECT_EQ(Part(companion, "lunarDate")->text(), "2023年閏2月20日");
+  now_ = QDateTime(QDate(2007, 5, 3), QTime(9, 5, 7));
+  DateAndPillars();
+  Click("Command5");
+  EXPECT_EQ(Part(companion, "lunarDate")->text(), "2007年3月17日");
+}
+
 TEST_F(CompanionWindowTest, SaysSoOutsideTheYearsOfTheSolarTerms) {
   CompanionWindow* companion = Open();
   DateAndPillars();

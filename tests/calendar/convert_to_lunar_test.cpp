@@ -74,6 +74,28 @@ TEST(ConvertToLunar, WritesTheLunarDate) {
   }
 }
 
+// The field keeps its four blanks; a reader is shown 閏.
+TEST(LunarDateShown, MarksALeapMonthAsAReaderWritesIt) {
+  struct Case {
+    DateFields fields;
+    std::u16string_view shown;
+  };
+  const Case cases[] = {
+      {{u"2001", u"5", u"23"}, u"2001年閏4月1日"},
+      {{u"2034", u"1", u"1"}, u"2033年閏11月11日"},
+      {{u"2001", u"6", u"21"}, u"2001年5月1日"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Trace(c.fields));
+    MemoryWorksheet sheet = SheetWith(c.fields);
+    ConvertToLunar(sheet);
+    EXPECT_EQ(Utf8(LunarDateShown(sheet)), Utf8(c.shown));
+  }
+  EXPECT_EQ(LunarDateShown(MemoryWorksheet()), u"") << "nothing converted yet";
+  EXPECT_EQ(LunarMonthShown(u"    12"), u"閏12");
+  EXPECT_EQ(LunarMonthShown(u"12"), u"12");
+}
+
 TEST(ConvertToLunar, RefusesTheFirstFailingFieldAndChangesNothing) {
   struct Case {
     DateFields fields;

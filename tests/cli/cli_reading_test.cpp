@@ -97,7 +97,13 @@ TEST_P(EachReading, ReportIsWhatTheWindowSaves) {
 TEST_P(EachReading, TextIsTheReportRowsThenTheAnalysis) {
   const MemoryWorksheet sheet = WindowSheet(GetParam());
   std::string expected;
-  for (const std::u16string& line : ReportLines(sheet)) expected += Utf8(line) + "\n";
+  for (const std::u16string& line : ReportLines(sheet)) {
+    std::string row = Utf8(line);
+    if (row.starts_with("轉換陰曆:") && row.find("/    ") != std::string::npos) {
+      row.replace(row.find("/    "), 5, "/閏");  // a leap month as a reader writes it
+    }
+    expected += row + "\n";
+  }
   expected += '\n';
   expected += ReadingTextUtf8(ReadingOf(*LastCast(sheet)));
 
@@ -152,7 +158,10 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
   EXPECT_EQ(json["lunar"], (Json{{"year", NumberIn(sheet, Field::Text10)},
                                  {"month", *TextToLong(leap ? month.substr(4) : month)},
                                  {"day", NumberIn(sheet, Field::Text12)},
-                                 {"leap", leap}}));
+                                 {"leap", leap},
+                                 {"text", Utf8(sheet.Text(Field::Text10)) + "年" + (leap ? "閏" : "") +
+                                              Utf8(leap ? month.substr(4) : month) + "月" +
+                                              Utf8(sheet.Text(Field::Text12)) + "日"}}));
   EXPECT_EQ(json["pillars"], (Json{{"year", Utf8(sheet.Text(Field::Text1))},
                                    {"month", Utf8(sheet.Text(Field::Text2))},
                                    {"day", Utf8(sheet.Text(Field::Text3))},
@@ -220,10 +229,16 @@ void PrintTo(const ReadingCase& reading, std::ostream* out) {
 INSTANTIATE_TEST_SUITE_P(BothCasts, EachReading, ::testing::ValuesIn(kReadings),
                          [](const ::testing::TestParamInfo<ReadingCase>& info) { return NameOf(info.param); });
 
-TEST(CliReading, LeapMonthIsTrueWithItsPlainNumber) {
+// The worksheet's field, and so the report, keeps the four blanks; the text and the JSON say 閏.
+TEST(CliReading, LeapMonthIsTrueWithItsPlainNumberAndShownAsAReaderWritesIt) {
   const auto run = RunCli({"--date", "2023-04-10", "--time", "08:30", "--format", "json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Json::parse(run.out)["lunar"], (Json{{"year", 2023}, {"month", 2}, {"day", 20}, {"leap", true}}));
+  EXPECT_EQ(Json::parse(run.out)["lunar"],
+            (Json{{"year", 2023}, {"month", 2}, {"day", 20}, {"leap", true}, {"text", "2023年閏2月20日"}}));
+  const auto text = RunCli({"--date", "2023-04-10", "--time", "08:30"});
+  EXPECT_THAT(LinesOf(text.out), ::testing::Contains("轉換陰曆:2023/閏2/20"));
+  const auto report = RunCli({"--date", "2023-04-10", "--time", "08:30", "--report", "-"});
+  EXPECT_THAT(report.out, ::testing::HasSubstr("2023/    2/20\r\n"));
 }
 
 TEST(CliReading, InstantsAreChinaTimeToTheMinute) {
