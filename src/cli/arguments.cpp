@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -47,15 +49,25 @@ Result<std::chrono::year_month_day, std::string> ReadDate(std::string_view text)
 
 Result<TimeOfDay, std::string> ReadTime(std::string_view text) {
   const auto no_time = [&] { return Unexpected{Quoted(text) + " is no time: give HH:MM or HH:MM:SS"}; };
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon > 2) return no_time();
-  const std::optional<int> hour = Digits(text.substr(0, colon), colon);
-  const std::string_view rest = text.substr(colon + 1);  // MM or MM:SS
-  if (rest.size() != 2 && (rest.size() != 5 || rest[2] != ':')) return no_time();
-  const std::optional<int> minute = Digits(rest.substr(0, 2), 2);
-  const std::optional<int> second = rest.size() == 2 ? std::optional(0) : Digits(rest.substr(3), 2);
-  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return no_time();
-  return TimeOfDay{*hour, *minute, *second};
+  // Up to three parts between colons, each of one or two digits.
+  std::array<int, 3> parts{0, 0, 0};
+  std::size_t count = 0;
+  for (std::size_t start = 0; count < parts.size(); ++count) {
+    const std::size_t end = std::min(text.find(':', start), text.size());
+    const std::optional<int> value = end - start == 1 || end - start == 2 ? Digits(text.substr(start, end - start), end - start)
+                                                                          : std::nullopt;
+    if (!value) return no_time();
+    parts[count] = *value;
+    if (end == text.size()) {
+      ++count;
+      break;
+    }
+    start = end + 1;
+    if (count + 1 == parts.size()) return no_time();  // a fourth part
+  }
+  const auto [hour, minute, second] = parts;
+  if (count < 2 || hour > 23 || minute > 59 || second > 59) return no_time();
+  return TimeOfDay{hour, minute, second};
 }
 
 Result<std::u16string, std::string> ReadNumber(std::string_view text) {

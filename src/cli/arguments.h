@@ -22,7 +22,8 @@ struct TimeOfDay {
 // YYYY-MM-DD, a day of the Gregorian calendar: "2024-02-30" is no date.
 Result<std::chrono::year_month_day, std::string> ReadDate(std::string_view text);
 
-// H:MM or HH:MM, with :SS or without (then 0 seconds).
+// The hour, the minute and, if given, the second (else 0), each of one or
+// two digits between colons: "14:07:09", "07:09" and "7:9" alike.
 Result<TimeOfDay, std::string> ReadTime(std::string_view text);
 
 // A trigram number as the worksheet's number box reads it: a number in the

@@ -249,6 +249,20 @@ TEST(CliReading, InstantsAreChinaTimeToTheMinute) {
             (Json{{"name", "驚蟄"}, {"instant", "2024-03-05T10:23+08:00"}}));
 }
 
+TEST(CliReading, TimeTakesOneOrTwoDigitsEach) {
+  const auto json = [](const char* time) {
+    const auto run = RunCli({"--date", "2024-03-05", "--time", time, "--format", "json"});
+    EXPECT_EQ(run.status, 0) << time << ": " << run.err;
+    return run.out;
+  };
+  EXPECT_EQ(json("7:9"), json("07:09"));
+  EXPECT_EQ(json("7:9:5"), json("07:09:05"));
+  EXPECT_EQ(Json::parse(json("7:9:5"))["solar"]["minute_second"], "9:5");
+  for (const char* wrong : {"7:099", "7:", "1:2:3:4", "7:9:"}) {
+    EXPECT_EQ(RunCli({"--date", "2024-03-05", "--time", wrong}).status, 2) << wrong;
+  }
+}
+
 TEST(CliReading, NowReadsTheClock) {
   const std::time_t before = std::time(nullptr);
   const auto run = RunCli({"--now", "--format", "json"});
