@@ -12,10 +12,10 @@
 #include <QPdfWriter>
 #include <chrono>
 
-#include "cli/headless_reading.h"
 #include "print/pdf_file.h"
 #include "print/reading_page.h"
 #include "qt_text/qt_text.h"
+#include "session/headless_reading.h"
 
 namespace qelvora {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "print/reading_page.h"
 #include "qt_text/qt_text.h"
+#include "files/safe_file.h"
 #include "report/report_writer.h"
 
 namespace qelvora {
@@ -40,7 +41,7 @@ QByteArray PdfOf(const PrintedReading& page) {
 
 Outcome WritePdfFile(const PrintedReading& page, std::u16string_view path) {
   const QByteArray bytes = PdfOf(page);
-  return WriteReportFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteReportFile(PathOfText(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace qelvora

@@ -235,7 +235,7 @@ Outcome WriteSettings(const fs::path& file, const Rules& rules) {
     fs::create_directories(file.parent_path(), error);
     if (error) return Stop(AboutFile(file, kCannotMakeFolder) + Reason(error));
   }
-  return WriteReportFile(PathText(file), text);
+  return WriteReportFile(file, text);
 }
 
 }  // namespace qelvora

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <string>
 
-#include "cli/headless_reading.h"
 #include "common/utf8.h"
 #include "poppler.h"
 #include "print/pdf_file.h"
 #include "print/printer/printer.h"
 #include "print/reading_page.h"
 #include "printed_reading/printed_reading_texts.h"
+#include "session/headless_reading.h"
 #include "settings/rules.h"
 #include "support/files.h"
 #include "support/text.h"

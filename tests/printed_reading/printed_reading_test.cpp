@@ -8,8 +8,8 @@
 #include "casting/casting_machinery.h"
 #include "casting/method_cast.h"
 #include "classic_text/classic_text.h"
-#include "cli/headless_reading.h"
 #include "printed_reading/printed_reading_texts.h"
+#include "session/headless_reading.h"
 #include "support/text.h"
 
 namespace qelvora {

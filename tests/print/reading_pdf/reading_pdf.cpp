@@ -5,9 +5,9 @@
 
 #include <iostream>
 
-#include "cli/headless_reading.h"
 #include "common/utf8.h"
 #include "print/pdf_command.h"
+#include "session/headless_reading.h"
 
 int main(int argc, char* argv[]) {
   using namespace qelvora;
