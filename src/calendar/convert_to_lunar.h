@@ -1,5 +1,9 @@
 #pragma once
 
+// The calendar room: the 轉換陰曆時間 command, which reads the lunar date of
+// the Gregorian one through clsdate (clsdate.h, the lunar calendar of 1900 to
+// 2049 from its table), and the lunar date as a reader writes it.
+
 #include <string>
 #include <string_view>
 

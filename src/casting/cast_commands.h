@@ -1,5 +1,10 @@
 #pragma once
 
+// The casting room: the worksheet's two casts (心易加時辰 and 時間取卦, here),
+// the drawing they share (casting_machinery.h), the trigram and hexagram
+// tables (hexagram_tables.h), and the casts by other methods with their
+// worksheet command (cast_methods.h, method_cast.h, trigram_choice.h).
+
 #include "worksheet/worksheet.h"
 
 namespace qelvora {

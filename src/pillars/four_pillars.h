@@ -1,5 +1,10 @@
 #pragma once
 
+// The four pillars of a moment (year, month, day and hour, each a stem and a
+// branch) and the day's void branches: the 轉換干支 command, and the pillars
+// one by one for what counts them otherwise, such as the solar terms. The
+// tables they read are in pillar_tables.h.
+
 #include <chrono>
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,10 @@
 #pragma once
 
-// The report as a file: its Big5 bytes and their safe writing. Shared by the
-// window's 檔案 and the command line, so both write the same bytes and refuse
-// with the same messages.
+// The report room: the report's lines, a pure function of the worksheet
+// (report_lines.h); its Big5 bytes (big5.h, from a built-in table); the
+// report as a file, here, written through the one safe writer of src/files;
+// and 檔案 itself (save_report.h). The window and the command line share it
+// all, so both write the same bytes and refuse with the same messages.
 
 #include <filesystem>
 #include <string>
