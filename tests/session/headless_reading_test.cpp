@@ -9,11 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "calendar/convert_to_lunar.h"
-#include "casting/cast_commands.h"
-#include "pillars/four_pillars.h"
 #include "support/text.h"
-#include "worksheet/take_time.h"
+#include "support/window_clicks.h"
 
 namespace qelvora {
 namespace {
@@ -37,21 +34,10 @@ const Case kCases[] = {
     {"numbers as typed", At(1984y / February / 2, 0, 5, std::array<std::u16string, 2>{u"007", u"1.5"})},
 };
 
-// The same clicks on a worksheet as the window runs them.
 MemoryWorksheet Clicked(const ReadingRequest& request) {
-  MemoryWorksheet sheet;
-  sheet.SetClock(request.moment);
-  TakeSystemTime(sheet);
-  ConvertToLunar(sheet);
-  ComputeFourPillars(sheet);
-  if (request.numbers) {
-    sheet.SetText(Combo1(0), (*request.numbers)[0]);
-    sheet.SetText(Combo1(1), (*request.numbers)[1]);
-    CastFromChosenNumbers(sheet);
-  } else {
-    CastFromDateAndHour(sheet);
-  }
-  return sheet;
+  std::optional<std::pair<std::u16string, std::u16string>> numbers;
+  if (request.numbers) numbers = std::pair{(*request.numbers)[0], (*request.numbers)[1]};
+  return testing_support::WindowReading(request.moment, numbers);
 }
 
 TEST(HeadlessReading, IsTheWorksheetTheWindowsClicksLeave) {
