@@ -57,17 +57,25 @@ void ConvertToLunar(Worksheet& sheet) {
   });
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
 std::u16string LunarMonthShown(std::u16string_view month_field) {
   if (!month_field.starts_with(kLeapMonthMark)) return std::u16string(month_field);
-  return std::u16string(kLeapMonthWord) + std::u16string(month_field.substr(kLeapMonthMark.size()));
+  std::u16string shown(kLeapMonthWord);
+  shown += month_field.substr(kLeapMonthMark.size());
+  return shown;
 }
 
 std::u16string LunarDateShown(const Worksheet& sheet) {
-  const std::u16string year = sheet.Text(Field::Text10);
+  std::u16string shown = sheet.Text(Field::Text10);
   const std::u16string month = sheet.Text(Field::Text11);
   const std::u16string day = sheet.Text(Field::Text12);
-  if (year.empty() || month.empty() || day.empty()) return {};
-  return year + u"年" + LunarMonthShown(month) + u"月" + day + u"日";
+  if (shown.empty() || month.empty() || day.empty()) return {};
+  shown += u"年";
+  shown += LunarMonthShown(month);
+  shown += u"月";
+  shown += day;
+  shown += u"日";
+  return shown;
 }
 
 }  // namespace qelvora
