@@ -9,7 +9,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr std::string_view kDateShape = "dddd-dd-dd";
-constexpr std::size_t kDateLength = kDateShape.size();
 constexpr std::string_view kOffsetShape = "+dd:dd";
 constexpr std::string_view kOffsetWithSecondsShape = "+dd:dd:dd";
 
