@@ -32,10 +32,10 @@
 #include <thread>
 #include <vector>
 
-#include "session/headless_reading.h"
 #include "common/utf8.h"
 #include "journal/journal.h"
 #include "journal/recording.h"
+#include "session/headless_reading.h"
 #include "worksheet/memory_worksheet.h"
 
 namespace qelvora {

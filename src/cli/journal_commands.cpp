@@ -3,12 +3,11 @@
 
 #include "cli/journal_commands.h"
 
-#include <fstream>
 #include <istream>
 #include <limits>
 #include <ostream>
-#include <system_error>
 
+#include "cli/command_support.h"
 #include "common/utf8.h"
 #include "files/safe_file.h"
 
@@ -18,18 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::u16string_view kStartAnotherJournal = u"可用 --journal 另開新的占例簿：";  // then a free path
-constexpr std::string_view kStandardStream = "-";
 constexpr std::string_view kAfterDashes = " (after -- when it begins with -)";
-
-// Whether a character would change what a terminal shows of the text around
-// it: a control character, or one that reorders text.
-bool Disturbs(char16_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-// A path from the command line, which is UTF-8 on every system.
-fs::path PathOf(const std::string& argument) { return fs::path(FromUtf8Lenient(argument)); }
 
 }  // namespace
 
@@ -55,7 +43,7 @@ std::string EscapedForTerminal(std::u16string_view text) {
   for (const char16_t c : text) {
     if (c == u'\\') {
       shown += u"\\\\";
-    } else if (!Disturbs(c)) {
+    } else if (!ActsOnTerminal(c)) {
       shown += c;
     } else if (c == u'\t') {
       shown += u"\\t";
@@ -152,17 +140,9 @@ int JournalCommands::Run(const JournalChoice& choice, const CommandLineIo& io) c
                          output_.empty() ? fs::path() : PathOf(output_), io.out, io.err);
   }
   if (import_->parsed()) {
-    if (file_ == kStandardStream) return ImportJournal(choice, io.in, io.out, io.err);
-    std::ifstream in(PathOf(file_), std::ios::binary);
-    if (!in) {
-      std::error_code error;
-      if (!fs::exists(PathOf(file_), error)) error = std::make_error_code(std::errc::no_such_file_or_directory);
-      else error = std::make_error_code(std::errc::permission_denied);
-      io.err << "qelvora-cli: cannot read \"" << EscapedForTerminal(FromUtf8Lenient(file_)) << "\": " << error.message()
-             << '\n';
-      return kExitRefused;
-    }
-    return ImportJournal(choice, in, io.out, io.err);
+    Input input(file_, io.in);
+    if (input.Error() != 0) return CannotRead(io.err, file_, input.Error());
+    return ImportJournal(choice, input.Stream(), io.out, io.err);
   }
   if (note_->parsed()) return NoteInJournal(choice, id, text, io.err);
   return DeleteFromJournal(choice, id, io.err);

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <chrono>
-#include <span>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "calendar/convert_to_lunar.h"

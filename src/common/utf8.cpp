@@ -120,14 +120,6 @@ bool Decode(std::string_view bytes, std::u16string& out) {
   return whole;
 }
 
-// Characters that move the cursor, change the terminal or reorder the text
-// around them: the C0 and C1 controls, DEL, the line and paragraph separators
-// and the bidirectional marks, embeddings, overrides and isolates.
-constexpr bool IsShownEscaped(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 void AppendHex(std::u16string& out, std::u16string_view prefix, char32_t value, int digits,
                std::u16string_view suffix = {}) {
   constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -137,7 +129,7 @@ void AppendHex(std::u16string& out, std::u16string_view prefix, char32_t value, 
 }
 
 void AppendShown(std::u16string& out, char32_t c) {
-  if (!IsShownEscaped(c)) return AppendUtf16(out, c);
+  if (!ActsOnTerminal(c)) return AppendUtf16(out, c);
   switch (c) {
     case U'\n': out += u"\\n"; return;
     case U'\r': out += u"\\r"; return;
@@ -149,6 +141,11 @@ void AppendShown(std::u16string& out, char32_t c) {
 }
 
 }  // namespace
+
+bool ActsOnTerminal(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::u16string ShownFromUtf8(std::string_view bytes) {
   std::u16string out;

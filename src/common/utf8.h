@@ -22,6 +22,11 @@ std::u16string FromUtf8Lenient(std::string_view bytes);
 // Whether bytes are UTF-8 throughout, as FromUtf8 would take them.
 bool IsUtf8(std::string_view bytes);
 
+// Whether a character would act on a terminal or reorder the text around it
+// rather than show: a C0 or C1 control, DEL, a line or paragraph separator,
+// a bidirectional mark, embedding, override or isolate.
+bool ActsOnTerminal(char32_t c);
+
 // Text for showing in one line of a terminal or a message, where what it
 // holds must not act: control characters as \n, \r, \t or \x1B, C1 controls,
 // line separators and bidirectional controls as \u{202E}, a lone surrogate

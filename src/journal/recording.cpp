@@ -28,7 +28,6 @@ constexpr std::u16string_view kLunarLabel = u"　陰曆 ";
 constexpr std::u16string_view kRecordedLabel = u"記入時間：";
 constexpr std::u16string_view kRoleClose = u"：";
 constexpr std::u16string_view kNoteLabel = u"應驗：";
-constexpr std::u16string_view kLeapMonth = u"閏";
 
 // The values that outlive a click and that the report, the reading and the
 // next cast read: recorded so that a reading loaded back behaves as it did.
@@ -123,14 +122,7 @@ std::u16string NamesOf(const std::optional<Reading>& shown) {
 }
 
 // "2023年閏2月15日": a leap month stands in Text11 as blanks before its number.
-std::u16string LunarText(const Worksheet& sheet) {
-  const std::u16string year = sheet.Text(Field::Text10), day = sheet.Text(Field::Text12);
-  std::u16string month = sheet.Text(Field::Text11);
-  if (year.empty() && month.empty() && day.empty()) return {};
-  const bool leap = month.starts_with(kLeapMonthMark);
-  if (leap) month.erase(0, kLeapMonthMark.size());
-  return year + u"年" + (leap ? std::u16string(kLeapMonth) : std::u16string()) + month + u"月" + day + u"日";
-}
+std::u16string LunarText(const Worksheet& sheet) { return LunarDateShown(sheet); }
 
 std::u16string MomentTextOf(const Worksheet& sheet) {
   const std::optional<ReadingMoment> moment = MomentOf(sheet);
