@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/utf8.h"
-#include "journal/internal/json_text.h"
+#include "json/json.h"
 
 namespace qelvora {
 
@@ -123,7 +123,7 @@ void ReadFieldsJson(std::string_view json, FieldTextsUtf8& fields) {
   };
   if (by_hand()) return;
   for (std::string& text : fields) text.clear();
-  const std::optional<nlohmann::ordered_json> parsed = ParseJsonText(json);
+  const Result<Json, JsonError> parsed = ParseJson(json);
   if (!parsed || !parsed->is_object()) return;
   for (const auto& [name, text] : parsed->items()) {
     const auto known = kIndex.find(name);

@@ -12,15 +12,14 @@
 #include "common/utf8.h"
 #include "journal/internal/failures.h"
 #include "journal/internal/impl.h"
-#include "journal/internal/json_text.h"
 #include "journal/internal/search_index.h"
 #include "journal/internal/stamps.h"
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
+#include "json/json.h"
 #include "moment/time_text.h"
 
 namespace qelvora {
-using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -48,8 +47,8 @@ std::optional<RecordTime> TimeMember(const Json& object, const char* name) {
 }
 
 LineReading ReadLine(std::string_view line) {
-  const Result<Json, JsonTextError> parsed = ReadJsonText(line);
-  if (!parsed && parsed.error() == JsonTextError::TooDeep) return std::u16string(kTooDeep);
+  const Result<Json, JsonError> parsed = ParseJson(line);
+  if (!parsed && parsed.error() == JsonError::TooDeep) return std::u16string(kTooDeep);
   if (!parsed || !parsed->is_object()) return std::u16string(kNotAJsonObject);
   const Json& object = *parsed;
   StoredReading reading;

@@ -12,11 +12,11 @@
 #include "common/utf8.h"
 #include "journal/internal/failures.h"
 #include "journal/internal/impl.h"
-#include "journal/internal/json_text.h"
 #include "journal/internal/private_file.h"
 #include "journal/internal/search_index.h"
 #include "journal/internal/stamps.h"
 #include "journal/journal_messages.h"
+#include "json/json.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
@@ -215,9 +215,9 @@ JournalResult<RecordedReading> Journal::Record(const NewReading& reading, const 
     std::string analysis;
     if (!reading.analysis_json.empty()) {
       // Kept as one line without blanks, so that an export copies it whole.
-      const std::optional<nlohmann::ordered_json> parsed = ParseJsonText(reading.analysis_json);
+      const Result<Json, JsonError> parsed = ParseJson(reading.analysis_json);
       if (!parsed) return Unexpected{FailureOf(JournalError::InvalidInput, impl_->path)};
-      analysis = parsed->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      analysis = WriteJson(*parsed);
     }
     StoredReading stored{NewUid(),
                          reading.recorded_at,

@@ -2,14 +2,13 @@
 
 #include "journal/recording.h"
 
-#include <nlohmann/json.hpp>
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
 #include "casting/cast_methods.h"
 #include "common/utf8.h"
-#include "journal/internal/json_text.h"
 #include "journal/journal_messages.h"
+#include "json/json.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
@@ -20,7 +19,6 @@
 namespace qelvora {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 constexpr std::u16string_view kQuestionLabel = u"所問之事：";
 constexpr std::u16string_view kMomentLabel = u"占時：";
@@ -184,7 +182,7 @@ void MarkRecordedResultsCurrent(Worksheet& sheet) {
 void Restore(const FieldTexts& fields, std::string_view analysis_json, Worksheet& sheet) {
   for (std::size_t i = 0; i < kFieldCount; ++i) sheet.SetText(kFieldTable[i].field, fields[i]);
   Variables variables;
-  const Json analysis = ParseJsonText(analysis_json).value_or(Json());
+  const Json analysis = ParseJson(analysis_json).value_or(Json());
   if (const auto kept = analysis.is_object() ? analysis.find("variables") : analysis.end();
       kept != analysis.end() && kept->is_object()) {
     ReadVariables(*kept, variables);
@@ -234,7 +232,7 @@ NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant)
   reading.question = sheet.Question();
   reading.fields = FieldsOf(sheet);
   reading.summary = SummaryOf(sheet, shown);
-  reading.analysis_json = AnalysisJson(sheet, shown).dump(-1, ' ', false, Json::error_handler_t::replace);
+  reading.analysis_json = WriteJson(AnalysisJson(sheet, shown));
   reading.recorded_at = instant.utc;
   reading.recorded_local = instant.local;
   reading.moment = MomentTextOf(sheet);
@@ -287,13 +285,13 @@ Result<CheckedReading, std::u16string_view> CheckReading(const FieldTexts& field
   if (analysis_json.empty()) {
     if (shown) return Unexpected{kAnalysisNotItsOwn};
   } else {
-    const std::optional<Json> given = ParseJsonText(analysis_json);
+    const Result<Json, JsonError> given = ParseJson(analysis_json);
     const bool has_hexagrams = given && given->is_object() && (given->contains("本卦") || given->contains("primary"));
     if (!given || !given->is_object() || (shown ? !SameHexagrams(*given, *shown) : has_hexagrams)) {
       return Unexpected{kAnalysisNotItsOwn};
     }
   }
-  return CheckedReading{AnalysisJson(sheet, shown).dump(-1, ' ', false, Json::error_handler_t::replace),
+  return CheckedReading{WriteJson(AnalysisJson(sheet, shown)),
                         {MomentTextOf(sheet), LunarText(sheet), NamesOf(shown)}};
 }
 
