@@ -4,15 +4,13 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <ostream>
 
 #include "journal/internal/failures.h"
 #include "files/safe_file.h"
 #include "journal/internal/impl.h"
-#include "journal/internal/private_file.h"
 #include "journal/internal/search_index.h"
-#include "journal/internal/stamps.h"
 #include "moment/time_text.h"
 #include "common/utf8.h"
 #include "journal/journal_messages.h"
@@ -199,41 +197,26 @@ JournalResult<std::int64_t> Journal::Export(std::ostream& out, ExportFormat form
   });
 }
 
+// Through the one safe writer: made for the user alone, whatever the umask;
+// a regular file replaced only by the whole export, a device or FIFO written
+// in place, and nothing left beside the file when the export fails.
 JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFormat format,
                                                   std::u16string_view search) {
-  fs::path part = file;
-  part += ".part-" + NewUid().substr(0, 8);
-  const auto remove_part = [&] {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-  };
-  const auto failed = [&](std::error_code error) {
-    remove_part();
-    JournalFailure failure{error == std::errc::no_space_on_device ? JournalError::DiskFull : JournalError::Io,
-                           std::u16string(kExportFileOpen) + DisplayPath(file) + std::u16string(kExportFileClose) +
-                               FromUtf8Lenient(error.message())};
-    return Unexpected{failure};
+  const auto failed = [&](const WriteFailure& failure) {
+    const bool full = failure.kind == WriteFailure::Kind::System && failure.error == ENOSPC;
+    return Unexpected{JournalFailure{full ? JournalError::DiskFull : JournalError::Io,
+                                     std::u16string(kExportFileOpen) + DisplayPath(file) +
+                                         std::u16string(kExportFileClose) + ReasonOf(failure)}};
   };
   try {
-    // Made for the user alone before a byte goes in, whatever the umask.
-    if (const std::error_code error = CreatePrivateFile(part)) return failed(error);
-    JournalResult<std::int64_t> written = Unexpected{FailureOf(JournalError::Io, file)};
-    {
-      std::ofstream out(part, std::ios::binary | std::ios::trunc);
-      if (!out) return failed(std::make_error_code(std::errc::permission_denied));
-      written = Export(out, format, search);
-      out.close();
-      if (written && !out) return failed(std::make_error_code(std::errc::io_error));
-    }
-    std::error_code error;
-    if (written) error = SyncFile(part);
-    if (written && !error) fs::rename(part, file, error);
-    if (written && !error) error = SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
-    if (error) return failed(error);
-    if (!written) remove_part();
+    Result<FileWrite, WriteFailure> out = FileWrite::Open(file, FileAccess::OwnerOnly);
+    if (!out) return failed(out.error());
+    const JournalResult<std::int64_t> written = Export(out->Stream(), format, search);
+    // A stream that failed says why the file did; another refusal is the journal's.
+    if (!written && out->Stream()) return written;
+    if (const std::optional<WriteFailure> failure = out->Finish()) return failed(*failure);
     return written;
   } catch (...) {
-    remove_part();
     return Unexpected{FailureOfCurrentException(file)};
   }
 }

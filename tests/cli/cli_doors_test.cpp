@@ -91,6 +91,29 @@ TEST(CliReportTarget, CharacterDeviceIsWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file(folder / "null") && fs::is_character_file(folder / "full"));
 }
 
+// The journal's export goes through the same writer as the report.
+TEST(CliExportTarget, FifoIsWrittenInPlaceAndALinkToNothingIsRefused) {
+  const TempFolder folder;
+  const std::map<std::string, std::string> environment{{"QELVORA_JOURNAL", (folder / "journal.sqlite3").string()}};
+  ASSERT_EQ(RunCli(With(kReading, {"--record", "問"}), {}, environment).status, 0);
+  const std::string exported = RunCli({"journal", "export"}, {}, environment).out;
+  ASSERT_FALSE(exported.empty());
+  {
+    FifoWithReader reader(folder / "pipe");
+    ASSERT_TRUE(reader.Made());
+    const auto run = RunCli({"journal", "export", "--output", (folder / "pipe").string()}, {}, environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(reader.Bytes(), exported);
+  }
+  fs::create_symlink(folder / "gone.jsonl", folder / "dangling");
+  const auto before = Snapshot(folder.Path());
+  const auto run = RunCli({"journal", "export", "--output", (folder / "dangling").string()}, {}, environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr((folder / "dangling").string()));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("symbolic link to a missing file"));
+  EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
 // Every command's output checked and flushed: one message, status 1, also
 // for --help and the journal's commands.
 TEST(CliStandardOutput, FullOutputIsToldOnceWithStatusOne) {
