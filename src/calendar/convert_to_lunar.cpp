@@ -66,12 +66,18 @@ std::u16string LunarMonthShown(std::u16string_view month_field) {
 }
 
 std::u16string LunarDateShown(const Worksheet& sheet) {
-  std::u16string shown = sheet.Text(Field::Text10);
-  const std::u16string month = sheet.Text(Field::Text11);
-  const std::u16string day = sheet.Text(Field::Text12);
-  if (shown.empty() || month.empty() || day.empty()) return {};
+  return LunarDateShown(sheet.Text(Field::Text10), sheet.Text(Field::Text11), sheet.Text(Field::Text12));
+}
+
+std::u16string LunarDateShown(std::u16string_view year, std::u16string_view month_field, std::u16string_view day) {
+  if (year.empty() || month_field.empty() || day.empty()) return {};
+  const bool leap = month_field.starts_with(kLeapMonthMark);
+  std::u16string shown;
+  shown.reserve(year.size() + month_field.size() + day.size() + 4);
+  shown += year;
   shown += u"年";
-  shown += LunarMonthShown(month);
+  if (leap) shown += kLeapMonthWord;
+  shown += month_field.substr(leap ? kLeapMonthMark.size() : 0);
   shown += u"月";
   shown += day;
   shown += u"日";

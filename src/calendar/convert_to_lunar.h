@@ -23,6 +23,7 @@ std::u16string LunarMonthShown(std::u16string_view month_field);
 // The lunar date of Text10, Text11 and Text12 as a reader writes it:
 // "2023年閏2月20日"; empty while any of the three is.
 std::u16string LunarDateShown(const Worksheet& sheet);
+std::u16string LunarDateShown(std::u16string_view year, std::u16string_view month_field, std::u16string_view day);
 
 // 轉換陰曆時間: converts the Gregorian date in Text13 to Text15 to the lunar
 // date in Text10 (year), Text11 (month) and Text12 (day). It first checks that

@@ -154,7 +154,8 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.NumberOrText("month", std::u16string_view(month).substr(leap ? kLeapMonthMark.size() : 0));
   json.NumberIn("day", sheet, Field::Text12);
   json.Bool("leap", leap);
-  json.Text("text", LunarDateShown(sheet));  // "2023年閏2月20日"
+  const auto& texts = sheet.Texts();
+  json.Text("text", LunarDateShown(texts[IndexOf(Field::Text10)], month, texts[IndexOf(Field::Text12)]));
   json.EndObject();
 
   json.StartObject("pillars");
