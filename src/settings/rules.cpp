@@ -7,7 +7,6 @@
 #include "common/utf8.h"
 #include "moment/zone.h"
 #include "settings/rule_words.h"
-#include "settings/shown_text.h"
 
 namespace qelvora {
 namespace {
@@ -133,7 +132,7 @@ std::string RuleValue(const Rules& rules, RuleKey key) {
 std::u16string ProblemMessage(const RuleValueProblem& problem) {
   const RuleWords& rule = WordsOf(problem.key);
   std::u16string message(kValueOpen);
-  message += settings_internal::ShownFromUtf8(problem.value);
+  message += ShownFromUtf8(problem.value);
   message += kIsNot;
   message += Ascii(rule.name);
   if (rule.choices.empty()) {

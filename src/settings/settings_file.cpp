@@ -7,32 +7,18 @@
 #include <system_error>
 
 #include "common/utf8.h"
+#include "files/safe_file.h"
 #include "report/report_writer.h"
 #include "settings/settings_messages.h"
 #include "settings/settings_text.h"
-#include "settings/shown_text.h"
 
 namespace qelvora {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace settings_messages;
-using settings_internal::ShownFromUtf8;
 
 constexpr std::size_t kLargestFile = 64 * 1024;
-
-std::u16string PathText(const fs::path& file) {
-  const std::u8string utf8 = file.u8string();
-  return FromUtf8Lenient(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
-}
-
-std::u16string ShownPath(const fs::path& file) {
-#ifdef _WIN32
-  return ShownFromUtf8(ToUtf8(PathText(file)));
-#else
-  return ShownFromUtf8(file.native());
-#endif
-}
 
 std::u16string Reason(std::error_code error) { return FromUtf8Lenient(error.message()); }
 
@@ -40,7 +26,7 @@ std::u16string Number(int number) { return FromUtf8Lenient(std::to_string(number
 
 std::u16string AboutFile(const fs::path& file, std::u16string_view close) {
   std::u16string message(kFileOpen);
-  message += ShownPath(file);
+  message += DisplayPath(file);
   message += close;
   return message;
 }
