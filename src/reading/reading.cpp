@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "casting/cast_methods.h"
 #include "casting/casting_machinery.h"
 #include "casting/casting_messages.h"
 #include "reading/king_wen.h"
@@ -161,7 +162,7 @@ std::optional<Branch> MonthBranchOf(std::u16string_view month_pillar) {
 
 Result<CastInput, NoCast> LastCast(const Worksheet& sheet) {
   const Variables& vars = sheet.Vars();
-  if (vars.NumberCastFlag == 0 && vars.TimeCastFlag == 0) return Unexpected{NoCast::NotCastYet};
+  if (!LastCastMethod(vars)) return Unexpected{NoCast::NotCastYet};
   const Hexagram* primary = HexagramByCode(vars.PrimaryLineCode);
   if (primary == nullptr) return Unexpected{NoCast::Stopped};
   const std::u16string changed_text = sheet.Text(Field::Text21);

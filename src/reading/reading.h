@@ -73,12 +73,13 @@ std::optional<Branch> MonthBranchOf(std::u16string_view month_pillar);
 
 // Why a worksheet has no cast to read.
 enum class NoCast : std::uint8_t {
-  NotCastYet,    // neither cast has been clicked
+  NotCastYet,    // nothing has been cast: neither worksheet cast, nor one by method
   Stopped,       // the last cast stopped with a message, and drew nothing
   NoMovingLine,  // the last cast moved no line (a negative moving-line number)
 };
 
-// The cast the worksheet shows: the primary hexagram of PrimaryLineCode, the
+// The cast the worksheet shows, by whichever method it was cast
+// (LastCastMethod): the primary hexagram of PrimaryLineCode, the
 // line MovingLineNo moved and the month of Text2. A cast counts only when
 // Text21 shows the changed hexagram that cast gives, which a completed cast
 // writes and every click of a cast clears before its checks; so a stopped

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "casting/cast_commands.h"
+#include "casting/method_cast.h"
 #include "worksheet/memory_worksheet.h"
 #include "reading/king_wen.h"
 #include "reading/reading_texts.h"
@@ -354,6 +355,43 @@ TEST(LastCast, FollowsTheCastsAndReadsAStoppedOneAsNone) {
   sheet.SetText(Field::Text17, u"");
   CastFromDateAndHour(sheet);
   EXPECT_EQ(LastCast(sheet), Unexpected{NoCast::Stopped});
+}
+
+// Each cast by method is read as the worksheet's casts are: its primary
+// hexagram, its line and the month; one refused changes nothing, and a
+// worksheet cast that stops after it leaves nothing to read.
+TEST(LastCast, ReadsACastByEveryMethod) {
+  struct Case {
+    const char* method;
+    MethodInputs inputs;
+    CastInput cast;
+  };
+  const Branch month(u'未');
+  const Case cases[] = {
+      // 3 over 5, moving 3 + 5 + 8 = 16, line 4.
+      {"three", ThreeNumbersInput{u"3", u"5", u"8"}, {TrigramNumber(3), TrigramNumber(5), LineNumber(4), month}},
+      // 7 above, 7 + 辰 5 = 12 below (震), line 12 mod 6 = 0, the top.
+      {"one", OneNumberInput{u"7"}, {TrigramNumber(7), TrigramNumber(4), LineNumber(6), month}},
+      // 西 6 above (坎), 林 8 + 寺 6 = 14 below, 14 mod 8 = 6 (坎), line 20 mod 6 = 2.
+      {"text", TextInput{u"西林寺"}, {TrigramNumber(6), TrigramNumber(6), LineNumber(2), month}},
+      // 乾 1 over 東南 巽 5, line 1 + 5 + 5 = 11 mod 6 = 5.
+      {"trigrams", TrigramsInput{u"乾", u"東南"}, {TrigramNumber(1), TrigramNumber(5), LineNumber(5), month}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    MemoryWorksheet sheet = SheetBeforeACast();
+    CastByMethod(sheet, c.inputs);
+    ASSERT_TRUE(sheet.Messages().empty()) << Utf8(sheet.Messages().front());
+    EXPECT_EQ(LastCast(sheet), c.cast);
+
+    CastByMethod(sheet, OneNumberInput{u"x"});  // refused: the cast before it stands
+    ASSERT_EQ(sheet.Messages().size(), 1u);
+    EXPECT_EQ(LastCast(sheet), c.cast);
+
+    sheet.SetText(Combo1(0), kLowerNumberPrompt);
+    CastFromChosenNumbers(sheet);
+    EXPECT_EQ(LastCast(sheet), Unexpected{NoCast::Stopped});
+  }
 }
 
 TEST(LastCast, ACastThatMovedNoLine) {
