@@ -19,13 +19,20 @@
 #include <string>
 #include <tuple>
 
+#include "app/cast_panel.h"
+#include "app/classic_texts_view.h"
+#include "app/example_chooser.h"
 #include "app/hexagram_view.h"
+#include "app/journal_opening.h"
 #include "app/qt_text.h"
 #include "calendar/convert_to_lunar.h"
+#include "app/reading_printing.h"
 #include "casting/cast_commands.h"
+#include "printed_reading/printed_reading_texts.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
+#include "solar_terms/solar_term_texts.h"
 #include "worksheet/reading_moment.h"
 
 namespace qelvora {
@@ -33,22 +40,22 @@ namespace {
 
 constexpr std::u16string_view kCaption = u"卦象";
 constexpr std::u16string_view kQuestionCaption = u"所問之事";
+constexpr std::u16string_view kCastByMethodCaption = u"起卦…";
+constexpr std::u16string_view kExamplesCaption = u"例題…";
 constexpr std::u16string_view kCopyCaption = u"複製";
+constexpr std::u16string_view kPrintCaption = u"列印…";
+constexpr std::u16string_view kPdfCaption = u"匯出 PDF…";
 constexpr std::u16string_view kRecordCaption = u"記入占例";
 constexpr std::u16string_view kRecordedCaption = u"已記入";
 constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";  // then the reading's id
 constexpr std::u16string_view kJournalCaption = u"占例簿";
-constexpr std::u16string_view kOutOfDate = u"輸入已更改，請重新計算";
 constexpr std::u16string_view kNoMovingLine = u"本卦無動爻，不分體用";
-constexpr std::u16string_view kSolarTermsCaption = u"節氣";
-constexpr std::u16string_view kPreviousTerm = u"前一節氣";
-constexpr std::u16string_view kNextTerm = u"後一節氣";
-constexpr std::u16string_view kChinaTime = u"（中國時間，UTC+8）";
+constexpr std::u16string_view kExampleCaption = u"例題";
+constexpr std::u16string_view kBookJudgement = u"書中斷語：";
 constexpr std::u16string_view kSheetPillars = u"工作表";
 constexpr std::u16string_view kSolarPillars = u"依節氣";
-constexpr std::array<std::u16string_view, 4> kPillarTitles{u"年柱", u"月柱", u"日柱", u"時柱"};
-constexpr std::u16string_view kOutsideSolarTermYears = u"1900 至 2100 年以外，沒有節氣可查";
-constexpr std::u16string_view kNoMoment = u"西曆日期或時間不明，無法查節氣";
+// The worksheet's pillars, year to hour, each titled by its role (年柱 …).
+constexpr std::array<Field, 4> kPillarFields{Field::Text1, Field::Text2, Field::Text3, Field::Text17};
 // Why a pillar by the solar terms differs from the worksheet's, by pillar.
 constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
     u"依節氣的年以立春為界，工作表的年以陰曆正月初一為界",
@@ -59,7 +66,8 @@ constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
 constexpr std::u16string_view kArrow = u"→";
 constexpr std::u16string_view kLunarDateTitle = u"陰曆";
 
-constexpr int kWidth = 600;  // pixels
+constexpr int kWidth = 600;        // pixels
+constexpr int kTextsHeight = 150;  // the 經文 part's, which scrolls
 
 QFont KaiFont(int pixels) {
   QFont font;
@@ -72,6 +80,12 @@ QLabel* NewLabel(QWidget* parent, std::u16string_view text = {}, const char* nam
   auto* label = new QLabel(Q(text), parent);
   if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
   return label;
+}
+
+QPushButton* NewButton(QWidget* parent, std::u16string_view caption, const char* name) {
+  auto* button = new QPushButton(Q(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
 }
 
 // "乾 金", with the strength when the month is known: "乾 金 相".
@@ -90,14 +104,21 @@ QString Sentences(std::initializer_list<std::u16string_view> sentences) {
   return lines.join(QLatin1Char('\n'));
 }
 
-// "2024-02-04 16:27"
-QString MinuteText(ChinaTime instant) {
-  QString text = QString::fromStdString(InstantText(instant)).left(16);
-  text[10] = QLatin1Char(' ');
+}  // namespace
+
+std::u16string BookMomentText(const BookMoment& moment) {
+  std::u16string text;
+  if (!moment.year_branch.empty()) text.append(moment.year_branch).append(kYearWord);
+  if (moment.lunar_month >= 1 && moment.lunar_month <= 12) {
+    text.append(kLunarMonthNames[static_cast<std::size_t>(moment.lunar_month - 1)]);
+  }
+  if (moment.lunar_day >= 1 && moment.lunar_day <= 30) {
+    text.append(kLunarDayNames[static_cast<std::size_t>(moment.lunar_day - 1)]).append(u"日");
+  }
+  if (!moment.day_pillar.empty()) text.append(moment.day_pillar).append(u"日");
+  if (!moment.hour_branch.empty()) text.append(moment.hour_branch).append(u"時");
   return text;
 }
-
-}  // namespace
 
 CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(parent, Qt::Window), sheet_(sheet) {
   setObjectName(QStringLiteral("Companion"));
@@ -106,16 +127,7 @@ CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(pa
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
   auto* layout = new QVBoxLayout(this);
-  auto* question_row = new QHBoxLayout;
-  question_row->addWidget(NewLabel(this, kQuestionCaption));
-  question_ = new QLineEdit(Q(sheet_.Question()), this);
-  question_->setObjectName(QStringLiteral("question"));
-  question_->setAccessibleName(Q(kQuestionCaption));
-  question_row->addWidget(question_);
-  layout->addLayout(question_row);
-  connect(question_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { sheet_.SetQuestion(text.toStdU16String()); });
-
+  layout->addWidget(BuildQuestion());
   pages_ = new QStackedWidget(this);
   nothing_ = NewLabel(pages_, kNothingToRead, "nothingToRead");
   nothing_->setAlignment(Qt::AlignCenter);
@@ -126,14 +138,35 @@ CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(pa
   reading_layout->setContentsMargins(0, 0, 0, 0);
   reading_layout->addWidget(BuildReading());
   reading_layout->addWidget(BuildSolarTerms());
+  reading_layout->addWidget(BuildTexts());
   pages_->addWidget(reading_page_);
   layout->addWidget(pages_, 1);
   layout->addWidget(BuildButtons());
 
   // A fixed layout: the width for the longest names, the height the rows need,
-  // whatever the reading shown.
+  // whatever the reading shown; the texts scroll within their own part.
   setFixedSize(kWidth, sizeHint().height());
   Refresh();
+}
+
+QWidget* CompanionWindow::BuildQuestion() {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(NewLabel(row, kQuestionCaption));
+  question_ = new QLineEdit(Q(sheet_.Question()), row);
+  question_->setObjectName(QStringLiteral("question"));
+  question_->setAccessibleName(Q(kQuestionCaption));
+  layout->addWidget(question_, 1);
+  QPushButton* cast = NewButton(row, kCastByMethodCaption, "castByMethod");
+  QPushButton* examples = NewButton(row, kExamplesCaption, "examples");
+  layout->addWidget(cast);
+  layout->addWidget(examples);
+  connect(question_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { sheet_.SetQuestion(text.toStdU16String()); });
+  connect(cast, &QPushButton::clicked, this, &CompanionWindow::OpenCastPanel);
+  connect(examples, &QPushButton::clicked, this, &CompanionWindow::ChooseExample);
+  return row;
 }
 
 QWidget* CompanionWindow::BuildReading() {
@@ -178,68 +211,80 @@ QWidget* CompanionWindow::BuildReading() {
   row->addWidget(part);
   layout->addLayout(row);
 
-  moving_line_ = NewLabel(box, {}, "movingLine");
-  layout->addWidget(moving_line_);
-
-  // The relations to the body, in words.
+  // The moving line and the relations to the body in words, with 錯卦 and
+  // 綜卦, smaller, beside them.
+  auto* below = new QHBoxLayout;
   auto* relations = new QGridLayout;
+  moving_line_ = NewLabel(box, {}, "movingLine");
+  relations->addWidget(moving_line_, 0, 0, 1, 2);
   const auto relation_row = [box, relations](int at, std::u16string_view title, const char* name) {
     relations->addWidget(NewLabel(box, title), at, 0);
     QLabel* value = NewLabel(box, {}, name);
     relations->addWidget(value, at, 1);
     return value;
   };
-  use_relation_ = relation_row(0, kUseRelationTitle, "useRelation");
-  mutual_upper_relation_ = relation_row(1, kMutualUpperTitle, "mutualUpperRelation");
-  mutual_lower_relation_ = relation_row(2, kMutualLowerTitle, "mutualLowerRelation");
-  changed_relation_ = relation_row(3, kChangedUseTitle, "changedRelation");
-  month_ = relation_row(4, kMonthTitle, "month");
-  lunar_date_ = relation_row(5, kLunarDateTitle, "lunarDate");
+  use_relation_ = relation_row(1, kUseRelationTitle, "useRelation");
+  mutual_upper_relation_ = relation_row(2, kMutualUpperTitle, "mutualUpperRelation");
+  mutual_lower_relation_ = relation_row(3, kMutualLowerTitle, "mutualLowerRelation");
+  changed_relation_ = relation_row(4, kChangedUseTitle, "changedRelation");
+  month_ = relation_row(5, kMonthTitle, "month");
+  lunar_date_ = relation_row(6, kLunarDateTitle, "lunarDate");
   relations->setColumnStretch(1, 1);
-  layout->addLayout(relations);
-
-  // 錯卦 and 綜卦 below, smaller.
-  auto* others = new QHBoxLayout;
+  below->addLayout(relations, 1);
   std::tie(opposite_, part) = column(kOppositeTitle, "opposite", HexagramView::Size::Small);
-  others->addWidget(part);
+  below->addWidget(part, 0, Qt::AlignTop);
   std::tie(reversed_, part) = column(kReversedTitle, "reversed", HexagramView::Size::Small);
-  others->addWidget(part);
-  others->addStretch(1);
-  layout->addLayout(others);
+  below->addWidget(part, 0, Qt::AlignTop);
+  layout->addLayout(below);
   return box;
 }
 
 QWidget* CompanionWindow::BuildSolarTerms() {
-  auto* box = new QGroupBox(Q(kSolarTermsCaption), reading_page_);
-  box->setObjectName(QStringLiteral("solarTerms"));
-  out_of_date_parts_.push_back(box);
-  auto* layout = new QVBoxLayout(box);
-  solar_pages_ = new QStackedWidget(box);
+  solar_box_ = new QGroupBox(Q(kSolarTermsCaption), reading_page_);
+  solar_box_->setObjectName(QStringLiteral("solarTerms"));
+  out_of_date_parts_.push_back(solar_box_);
+  auto* layout = new QVBoxLayout(solar_box_);
+  solar_pages_ = new QStackedWidget(solar_box_);
   layout->addWidget(solar_pages_);
 
   no_solar_terms_ = NewLabel(solar_pages_, {}, "noSolarTerms");
   solar_pages_->addWidget(no_solar_terms_);
+  book_moment_ = NewLabel(solar_pages_, {}, "bookMoment");
+  book_moment_->setWordWrap(true);
+  book_moment_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  solar_pages_->addWidget(book_moment_);
 
-  auto* terms = new QWidget(solar_pages_);
-  auto* grid = new QGridLayout(terms);
+  terms_ = new QWidget(solar_pages_);
+  auto* grid = new QGridLayout(terms_);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(NewLabel(terms, kPreviousTerm), 0, 0);
-  previous_term_ = NewLabel(terms, {}, "previousTerm");
+  grid->addWidget(NewLabel(terms_, kPreviousTerm), 0, 0);
+  previous_term_ = NewLabel(terms_, {}, "previousTerm");
   grid->addWidget(previous_term_, 0, 1, 1, 4);
-  grid->addWidget(NewLabel(terms, kNextTerm), 1, 0);
-  next_term_ = NewLabel(terms, {}, "nextTerm");
+  grid->addWidget(NewLabel(terms_, kNextTerm), 1, 0);
+  next_term_ = NewLabel(terms_, {}, "nextTerm");
   grid->addWidget(next_term_, 1, 1, 1, 4);
-  for (int i = 0; i < 4; ++i) grid->addWidget(NewLabel(terms, kPillarTitles[static_cast<std::size_t>(i)]), 2, i + 1);
-  grid->addWidget(NewLabel(terms, kSheetPillars), 3, 0);
-  grid->addWidget(NewLabel(terms, kSolarPillars), 4, 0);
+  for (int i = 0; i < 4; ++i) grid->addWidget(NewLabel(terms_, InfoOf(kPillarFields[static_cast<std::size_t>(i)]).role), 2, i + 1);
+  grid->addWidget(NewLabel(terms_, kSheetPillars), 3, 0);
+  grid->addWidget(NewLabel(terms_, kSolarPillars), 4, 0);
   for (int i = 0; i < 4; ++i) {
-    sheet_pillars_.push_back(NewLabel(terms, {}, ("sheetPillar" + std::to_string(i)).c_str()));
-    solar_pillars_.push_back(NewLabel(terms, {}, ("solarPillar" + std::to_string(i)).c_str()));
+    sheet_pillars_.push_back(NewLabel(terms_, {}, ("sheetPillar" + std::to_string(i)).c_str()));
+    solar_pillars_.push_back(NewLabel(terms_, {}, ("solarPillar" + std::to_string(i)).c_str()));
     grid->addWidget(sheet_pillars_.back(), 3, i + 1);
     grid->addWidget(solar_pillars_.back(), 4, i + 1);
   }
   grid->setColumnStretch(5, 1);
-  solar_pages_->addWidget(terms);
+  solar_pages_->addWidget(terms_);
+  return solar_box_;
+}
+
+QWidget* CompanionWindow::BuildTexts() {
+  auto* box = new QGroupBox(Q(kTextsCaption), reading_page_);
+  box->setObjectName(QStringLiteral("texts"));
+  out_of_date_parts_.push_back(box);
+  auto* layout = new QVBoxLayout(box);
+  texts_ = new ClassicTextsView(kTextsHeight, box);
+  texts_->setObjectName(QStringLiteral("textsView"));
+  layout->addWidget(texts_);
   return box;
 }
 
@@ -247,20 +292,23 @@ QWidget* CompanionWindow::BuildButtons() {
   auto* buttons = new QWidget(this);
   auto* row = new QHBoxLayout(buttons);
   row->setContentsMargins(0, 0, 0, 0);
-  copy_ = new QPushButton(Q(kCopyCaption), buttons);
-  copy_->setObjectName(QStringLiteral("copy"));
-  record_ = new QPushButton(Q(kRecordCaption), buttons);
-  record_->setObjectName(QStringLiteral("record"));
+  copy_ = NewButton(buttons, kCopyCaption, "copy");
+  print_ = NewButton(buttons, kPrintCaption, "print");
+  pdf_ = NewButton(buttons, kPdfCaption, "pdf");
+  record_ = NewButton(buttons, kRecordCaption, "record");
   recorded_ = new QLabel(buttons);
   recorded_->setObjectName(QStringLiteral("recorded"));
-  auto* journal = new QPushButton(Q(kJournalCaption), buttons);
-  journal->setObjectName(QStringLiteral("journal"));
+  QPushButton* journal = NewButton(buttons, kJournalCaption, "journal");
   row->addWidget(copy_);
+  row->addWidget(print_);
+  row->addWidget(pdf_);
   row->addStretch(1);
   row->addWidget(recorded_);
   row->addWidget(record_);
   row->addWidget(journal);
   connect(copy_, &QPushButton::clicked, this, &CompanionWindow::CopyReading);
+  connect(print_, &QPushButton::clicked, this, &CompanionWindow::Print);
+  connect(pdf_, &QPushButton::clicked, this, &CompanionWindow::ExportPdf);
   connect(record_, &QPushButton::clicked, this, [this] {
     // Once recorded the button turns 已記入 and is disabled; a second click
     // of a double click, queued behind the recording, finds it so.
@@ -271,6 +319,16 @@ QWidget* CompanionWindow::BuildButtons() {
 }
 
 void CompanionWindow::Refresh() {
+  example_ = nullptr;
+  ShowCast();
+}
+
+void CompanionWindow::ShowExample(const WorkedExample& example) {
+  example_ = &example;
+  ShowCast();
+}
+
+void CompanionWindow::ShowCast() {
   if (question_->text().toStdU16String() != sheet_.Question()) question_->setText(Q(sheet_.Question()));
   whys_.clear();
   const Result<CastInput, NoCast> cast = LastCast(sheet_);
@@ -278,23 +336,34 @@ void CompanionWindow::Refresh() {
     reading_ = ReadingOf(*cast);
     ShowReading(*reading_);
     lunar_date_->setText(Q(LunarDateShown(sheet_)));  // a leap month as 閏, not the field's blanks
-    ShowSolarTerms();
+    if (example_ != nullptr) {
+      ShowBookMoment(*example_);
+    } else {
+      ShowSolarTerms();
+    }
+    texts_->Show(TextSectionsOf(*reading_));
     pages_->setCurrentWidget(reading_page_);
   } else {
     reading_.reset();
     nothing_->setText(Q(cast.error() == NoCast::NoMovingLine ? kNoMovingLine : kNothingToRead));
     pages_->setCurrentWidget(nothing_);
   }
-  copy_->setEnabled(reading_.has_value());
+  for (QPushButton* button : {copy_, print_, pdf_}) button->setEnabled(reading_.has_value());
   // A journal keeps readings, not empty worksheets, and each reading once.
+  recorded_id_.reset();
   record_->setText(Q(kRecordCaption));
   record_->setEnabled(reading_.has_value());
   recorded_->clear();
+  if (cast_panel_) cast_panel_->Preview();
   ApplyToolTips();
 }
 
 void CompanionWindow::CommandFinished(Command command) {
-  if (command == &CastFromChosenNumbers || command == &CastFromDateAndHour) Refresh();
+  if (command == &CastFromChosenNumbers || command == &CastFromDateAndHour) {
+    Refresh();
+  } else if (cast_panel_) {
+    cast_panel_->Preview();  // the pillars give the hour that some methods add
+  }
 }
 
 void CompanionWindow::ShowReading(const Reading& reading) {
@@ -302,7 +371,7 @@ void CompanionWindow::ShowReading(const Reading& reading) {
   const auto show = [](HexagramColumn& column, const ReadingHexagram& hexagram) {
     column.name->setText(Q(hexagram.name));
     column.number->setText(QStringLiteral("第%1卦").arg(hexagram.king_wen));
-    column.lines->SetLines(hexagram.lines);
+    column.lines->SetHexagram(hexagram);
     column.upper->setText(TrigramText(ElementTrigramOf(hexagram.upper)));
     column.lower->setText(TrigramText(ElementTrigramOf(hexagram.lower)));
   };
@@ -351,6 +420,7 @@ void CompanionWindow::ShowReading(const Reading& reading) {
 }
 
 void CompanionWindow::ShowSolarTerms() {
+  solar_box_->setTitle(Q(kSolarTermsCaption));
   // The solar terms are looked up to the minute of the reading.
   const std::optional<ReadingMoment> civil = MomentOf(sheet_);
   const std::optional<ChinaTime> moment =
@@ -362,25 +432,36 @@ void CompanionWindow::ShowSolarTerms() {
     return;
   }
   const auto term_text = [](const SolarTerm& term) {
-    return Q(term.Name()) + QStringLiteral("　") + MinuteText(term.instant) + Q(kChinaTime);
+    return Q(term.Name()) + QStringLiteral("　") + QString::fromStdString(InstantMinuteText(term.instant)) +
+           Q(kChinaTime);
   };
   previous_term_->setText(term_text(around->previous));
   next_term_->setText(term_text(around->next));
-  const std::array<std::u16string, 4> sheet_pillars{sheet_.Text(Field::Text1), sheet_.Text(Field::Text2),
-                                                    sheet_.Text(Field::Text3), sheet_.Text(Field::Text17)};
   const SolarPillarSet solar = SolarPillars(*moment, *around);
   const std::array<std::u16string, 4> solar_pillars{solar.year, solar.month, solar.day, solar.hour};
   for (std::size_t i = 0; i < 4; ++i) {
-    sheet_pillars_[i]->setText(Q(sheet_pillars[i]));
+    const std::u16string sheet_pillar = sheet_.Text(kPillarFields[i]);
+    sheet_pillars_[i]->setText(Q(sheet_pillar));
     QLabel* label = solar_pillars_[i];
     label->setText(Q(solar_pillars[i]));
-    const bool differs = solar_pillars[i] != sheet_pillars[i];
+    const bool differs = solar_pillars[i] != sheet_pillar;
     QFont font;  // only the weight is its own: face, size and slant come from the window
     font.setBold(differs);
     label->setFont(font);
     if (differs) SetWhy(label, Q(kWhyPillarDiffers[i]));
   }
-  solar_pages_->setCurrentIndex(1);
+  solar_pages_->setCurrentWidget(terms_);
+}
+
+// A worked example has the book's moment, not a clock's: no solar terms, but
+// the moment as the book gives it and what the book judged.
+void CompanionWindow::ShowBookMoment(const WorkedExample& example) {
+  solar_box_->setTitle(Q(kExampleCaption));
+  std::u16string text(example.title);
+  if (const std::u16string moment = BookMomentText(example.moment); !moment.empty()) text.append(u"　").append(moment);
+  text.append(u"\n").append(kBookJudgement).append(example.judgement);
+  book_moment_->setText(Q(text));
+  solar_pages_->setCurrentWidget(book_moment_);
 }
 
 void CompanionWindow::CopyReading() {
@@ -392,11 +473,43 @@ void CompanionWindow::CopyReading() {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void CompanionWindow::OpenCastPanel() {
+  if (!cast_panel_) {
+    cast_panel_ = new CastPanel(sheet_, this);
+    connect(cast_panel_, &CastPanel::castRequested, this, &CompanionWindow::castRequested);
+  }
+  cast_panel_->Preview();
+  cast_panel_->show();
+  cast_panel_->raise();
+  cast_panel_->activateWindow();
+}
+
+void CompanionWindow::ChooseExample() {
+  ExampleChooser chooser(this);
+  if (chooser.exec() == QDialog::Accepted && chooser.Chosen() != nullptr) emit exampleChosen(chooser.Chosen());
+}
+
+PrintedReading CompanionWindow::Page() const {
+  PrintedReading page = PrintedReadingOf(sheet_, *reading_);
+  if (recorded_id_ && notes_) page.note = notes_(*recorded_id_);
+  return page;
+}
+
+void CompanionWindow::Print() {
+  if (!reading_) return;
+  if (const Outcome stop = PrintThroughDialog(Page(), this)) TellWithBox(this)(Q(stop->message));
+}
+
+void CompanionWindow::ExportPdf() {
+  if (!reading_) return;
+  if (const Outcome stop = ExportPdfThroughDialog(Page(), this)) TellWithBox(this)(Q(stop->message));
+}
+
 void CompanionWindow::SetWhy(QWidget* widget, const QString& why) { whys_.emplace_back(widget, why); }
 
 void CompanionWindow::ApplyToolTips() {
   for (QLabel* label : findChildren<QLabel*>()) label->setToolTip(QString());
-  const QString out_of_date = out_of_date_ ? Q(kOutOfDate) : QString();
+  const QString out_of_date = out_of_date_ ? Q(kOutOfDateTip) : QString();
   for (QWidget* part : out_of_date_parts_) part->setToolTip(out_of_date);
   for (const auto& [widget, why] : whys_) {
     widget->setToolTip(out_of_date_ ? out_of_date + QLatin1Char('\n') + why : why);
@@ -419,6 +532,7 @@ void CompanionWindow::SetOutOfDate(bool out_of_date) {
     }
   }
   for (HexagramView* view : findChildren<HexagramView*>()) view->SetOutOfDate(out_of_date);
+  texts_->SetOutOfDate(out_of_date);
   ApplyToolTips();
 }
 
@@ -440,6 +554,7 @@ void CompanionWindow::ShowBeside(const QWidget& worksheet) {
 }
 
 void CompanionWindow::ShowRecorded(std::int64_t id) {
+  recorded_id_ = id;
   recorded_->setText(Q(kRecorded) + QString::number(id));
   record_->setText(Q(kRecordedCaption));
   record_->setEnabled(false);

@@ -1,8 +1,13 @@
 #include "app/hexagram_view.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 #include "app/qt_text.h"
+#include "classic_text/classic_text.h"
 #include "print/hexagram_drawing.h"
 #include "reading/reading_texts.h"
 
@@ -21,8 +26,9 @@ HexagramView::HexagramView(Size size, QWidget* parent) : QWidget(parent), size_(
 
 QSize HexagramView::sizeHint() const { return MetricsOf(size_).Size().toSize(); }
 
-void HexagramView::SetLines(const std::array<Line, 6>& lines) {
-  lines_ = lines;
+void HexagramView::SetHexagram(const ReadingHexagram& hexagram) {
+  lines_ = hexagram.lines;
+  king_wen_ = hexagram.king_wen;
   moving_line_ = 0;
   Describe();
   update();
@@ -48,6 +54,33 @@ void HexagramView::SetMovingLine(int line) {
 void HexagramView::SetOutOfDate(bool out_of_date) {
   out_of_date_ = out_of_date;
   update();
+}
+
+QString HexagramView::LineToolTip(int line) const {
+  if (king_wen_ == 0) return {};
+  const LineOfText& text = LineTextOf(king_wen_, line);
+  QString tip = Q(text.label) + QStringLiteral("：") + Q(text.text);
+  return out_of_date_ ? Q(kOutOfDateTip) + QLatin1Char('\n') + tip : tip;
+}
+
+int HexagramView::LineAt(int y) const {
+  const HexagramMetrics& metrics = MetricsOf(size_);
+  const qreal band_top = (metrics.pitch - metrics.bar_height) / 2;
+  const int from_top = static_cast<int>(std::floor((y + band_top) / metrics.pitch));
+  return 6 - std::clamp(from_top, 0, 5);
+}
+
+bool HexagramView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString tip = LineToolTip(LineAt(help->pos().y()));
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, this);
+  }
+  return true;
 }
 
 void HexagramView::paintEvent(QPaintEvent*) {

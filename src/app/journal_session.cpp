@@ -78,6 +78,17 @@ std::optional<std::int64_t> JournalSession::RecordCurrent() {
   return recorded->row.id;
 }
 
+std::u16string JournalSession::NoteOf(std::int64_t id) {
+  Journal* journal = Ensure();
+  if (journal == nullptr) return {};
+  auto recorded = journal->Get(id);
+  if (!recorded) {
+    if (recorded.error().kind != JournalError::NotFound) tell_(Q(recorded.error().message));
+    return {};
+  }
+  return recorded->row.note;
+}
+
 JournalWindow* JournalSession::ShowWindow() {
   Journal* journal = Ensure();
   if (journal == nullptr) return nullptr;

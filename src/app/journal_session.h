@@ -42,6 +42,9 @@ class JournalSession : public QObject {
   // Records the reading the worksheet shows with its question, and gives its
   // id; none, after telling the user why, when it could not be recorded.
   std::optional<std::int64_t> RecordCurrent();
+  // The note (應驗) of reading `id`; empty when it has none, is no longer
+  // there, or the journal cannot be read (the user has been told why).
+  std::u16string NoteOf(std::int64_t id);
   // Shows the journal window, raised if it is open; none when no journal could be opened.
   JournalWindow* ShowWindow();
   // Closes the journal window, if it is open.

@@ -22,6 +22,10 @@
 #include "journal/recording.h"
 #include "app/qt_text.h"
 #include "common/utf8.h"
+#include "printed_reading/printed_reading.h"
+#include "printed_reading/printed_reading_texts.h"
+#include "reading/reading.h"
+#include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
 namespace {
@@ -50,6 +54,23 @@ constexpr std::u16string_view kCsvFilter = u"CSV (*.csv)";
 constexpr std::u16string_view kJsonLinesFilter = u"JSON Lines (*.jsonl)";
 
 QString Number(std::int64_t n) { return QString::number(n); }
+
+// The classic's texts of a recorded reading, after a blank line: looked up in
+// the classic by the hexagrams of its cast, so the journal keeps none of
+// them. Empty for a recording without a cast.
+std::u16string TextsOf(const RecordedReading& recorded) {
+  MemoryWorksheet sheet;
+  LoadIntoWorksheet(recorded, sheet);
+  const Result<CastInput, NoCast> cast = LastCast(sheet);
+  if (!cast) return {};
+  std::u16string text = u"\n\n";
+  text.append(kTextsCaption);
+  for (const TextSection& section : TextSectionsOf(ReadingOf(*cast))) {
+    text.append(u"\n\n").append(section.heading);
+    for (const Passage& passage : section.passages) text.append(u"\n").append(passage.label).append(u"　").append(passage.text);
+  }
+  return text;
+}
 
 // Whether a failure shows the journal's file damaged or no longer at its path.
 bool LosesTheFile(const JournalFailure& failure) {
@@ -298,7 +319,7 @@ void JournalWindow::ShowChosen() {
     Fail(recorded.error());
     return;
   }
-  reading_->setPlainText(Q(ReadingDetail(*recorded)));
+  reading_->setPlainText(Q(ReadingDetail(*recorded) + TextsOf(*recorded)));
   note_->setPlainText(Q(recorded->row.note));
 }
 

@@ -25,6 +25,7 @@
 #include "app/qt_text.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
+#include "cases/replay_example.h"
 #include "casting/cast_commands.h"
 #include "worksheet/take_time.h"
 #include "pillars/four_pillars.h"
@@ -120,7 +121,7 @@ QDateTime SystemClock() { return QDateTime::currentDateTime(); }
 
 }  // namespace
 
-void RunGuarded(Worksheet& sheet, Command command) noexcept {
+void RunGuarded(Worksheet& sheet, const std::function<void(Worksheet&)>& command) noexcept {
   try {
     command(sheet);
   } catch (const std::exception& error) {
@@ -272,6 +273,10 @@ void MainWindow::ShowCompanion() {
               }
             });
     connect(companion_, &CompanionWindow::journalRequested, this, &MainWindow::ShowJournal);
+    connect(companion_, &CompanionWindow::castRequested, this, &MainWindow::CastByMethodOnSheet);
+    connect(companion_, &CompanionWindow::exampleChosen, this,
+            [this](const WorkedExample* example) { LoadExample(*example); });
+    companion_->SetNotes([this](std::int64_t id) { return journal_->NoteOf(id); });
   }
   companion_->ShowBeside(*this);
 }
@@ -288,6 +293,27 @@ void MainWindow::ShowLoadedReading(std::int64_t id) {
   ShowOutOfDate();
   companion_->Refresh();
   if (companion_->ShownReading()) companion_->ShowRecorded(id);
+}
+
+void MainWindow::CastByMethodOnSheet(const MethodInputs& inputs) {
+  RunGuarded(*this, [&inputs](Worksheet& sheet) { CastByMethod(sheet, inputs); });
+  ShowOutOfDate();
+  companion_->Refresh();
+}
+
+// An example is a reading of its own: the book's moment in the fields it
+// gives, nothing of the reading before it, and its title as the question.
+// Its results, computed from what the book gives, are current.
+void MainWindow::LoadExample(const WorkedExample& example) {
+  RunGuarded(*this, [&example](Worksheet& sheet) {
+    for (const FieldInfo& info : kFieldTable) sheet.SetText(info.field, info.initial_text);
+    sheet.Vars() = Variables{};
+    sheet.Results() = Freshness{};
+    sheet.SetQuestion(example.title);
+    ReplayExample(sheet, example);
+  });
+  ShowOutOfDate();
+  companion_->ShowExample(example);
 }
 
 // The worksheet is the program: closing it closes 卦象 and 占例簿 and ends it.

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "cases/worked_examples.h"
+#include "casting/method_cast.h"
 #include "worksheet/worksheet.h"
 
 class QCompleter;
@@ -36,7 +38,7 @@ struct ControlLayout;
 using Command = void (*)(Worksheet&);
 
 // Runs a command so that nothing it throws escapes: a failure is shown as a message.
-void RunGuarded(Worksheet& sheet, Command command) noexcept;
+void RunGuarded(Worksheet& sheet, const std::function<void(Worksheet&)>& command) noexcept;
 
 class MainWindow : public QMainWindow, public Worksheet {
   Q_OBJECT
@@ -55,9 +57,8 @@ class MainWindow : public QMainWindow, public Worksheet {
   Separators NumberSeparators() const override;
 
   // Out-of-date results (Worksheet::IsOutOfDate) are shown in grey italics
-  // (the hexagram lines faded) with a tooltip saying why; their texts stay as
-  // they are.
-  static constexpr std::u16string_view kOutOfDateTip = u"輸入已更改，請重新計算";
+  // (the hexagram lines faded) with a tooltip saying why (kOutOfDateTip of
+  // app/qt_text.h); their texts stay as they are.
   // Asked by 檔案 before the save dialog while a result is out of date.
   static constexpr std::u16string_view kSaveOutOfDateQuestion = u"部分結果與目前的輸入不符，仍要存檔嗎？";
   static constexpr std::u16string_view kSaveButton = u"存檔";
@@ -77,6 +78,10 @@ class MainWindow : public QMainWindow, public Worksheet {
   void ShowCompanionOutOfDate();
   void ShowJournal();
   void ShowLoadedReading(std::int64_t id);
+  // 起卦 in the panel of 卦象: the cast by method, run on this window as a button runs its command.
+  void CastByMethodOnSheet(const MethodInputs& inputs);
+  // A worked example chosen in 卦象, cast on a worksheet started afresh.
+  void LoadExample(const WorkedExample& example);
   QWidget* AddControl(const ControlLayout& control, QWidget* container);
   void AddMenus();
   void ConnectCommands();

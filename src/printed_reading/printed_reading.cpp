@@ -41,9 +41,7 @@ std::u16string GregorianText(const Worksheet& sheet, std::optional<WallTime> mom
 
 // "清明 2023-04-05 09:13", to the nearest minute as the companion window shows it.
 std::u16string TermText(const SolarTerm& term) {
-  std::u16string instant = Ascii(InstantText(term.instant).substr(0, 16));
-  instant[10] = u' ';
-  return std::u16string(term.Name()) + u' ' + instant;
+  return std::u16string(term.Name()) + u' ' + Ascii(InstantMinuteText(term.instant));
 }
 
 // The terms around the moment, compared to the second.
@@ -60,7 +58,7 @@ std::u16string PillarsText(const Worksheet& sheet) {
   std::u16string text;
   for (std::size_t i = 0; i < pillars.size(); ++i) {
     if (i > 0) text += kWideBlank;
-    text += std::u16string(kPillarTitles[i]) + u' ' + sheet.Text(pillars[i]);
+    text += std::u16string(InfoOf(pillars[i]).role) + u' ' + sheet.Text(pillars[i]);
   }
   return text;
 }
@@ -98,7 +96,9 @@ std::u16string Titled(std::u16string_view title, std::u16string_view name) {
   return std::u16string(title) + std::u16string(kWideBlank) + std::u16string(name);
 }
 
-std::vector<TextSection> TextsOf(const Reading& reading) {
+}  // namespace
+
+std::vector<TextSection> TextSectionsOf(const Reading& reading) {
   const HexagramText& primary = HexagramTextOf(reading.primary.king_wen);
   const LineOfText& line = LineTextOf(reading.primary.king_wen, reading.moving_line.Value());
   const HexagramText& changed = HexagramTextOf(reading.changed.king_wen);
@@ -118,8 +118,6 @@ std::vector<TextSection> TextsOf(const Reading& reading) {
   sections.push_back({Titled(kMutualTitle, reading.mutual.name), {passage(kJudgementLabel, mutual.judgement)}});
   return sections;
 }
-
-}  // namespace
 
 std::u16string LunarDateText(std::u16string_view year, std::u16string_view month, std::u16string_view day) {
   if (year.empty() && month.empty() && day.empty()) return {};
@@ -161,7 +159,7 @@ PrintedReading PrintedReadingOf(const Worksheet& sheet, const Reading& reading) 
   page.moving_line = std::u16string(kLineNames[moving]) + u"（" +
                      std::u16string(LineTextOf(reading.primary.king_wen, reading.moving_line.Value()).label) + u"）";
   page.analysis = AnalysisRows(reading);
-  page.texts = TextsOf(reading);
+  page.texts = TextSectionsOf(reading);
   return page;
 }
 

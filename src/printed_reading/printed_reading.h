@@ -70,6 +70,11 @@ struct PrintedReading {
 // shows them; the solar terms need the moment and its years, 1900 to 2100.
 PrintedReading PrintedReadingOf(const Worksheet& sheet, const Reading& reading);
 
+// The classic's texts of the reading, as the page, the companion window and
+// the journal window show them: 本卦's 卦辭, 彖 and 大象; the moving line's
+// 爻辭 and 小象, set apart; 變卦's 卦辭 and 大象; 互卦's 卦辭.
+std::vector<TextSection> TextSectionsOf(const Reading& reading);
+
 // A lunar date in words, from the worksheet's lunar fields: 2023年閏二月十五
 // for "2023", "    2" and "15" (a leap month's number stands after kLeapMonthMark).
 // A month or day that is no whole number in its range keeps its text; three

@@ -1,9 +1,13 @@
 #pragma once
 
-// The fixed texts of the printed page.
+// The fixed texts of the printed page. Those it shares with the companion
+// window are at home elsewhere: the solar terms' in solar_term_texts.h, the
+// pillars' as the roles of their fields (worksheet.h).
 
 #include <array>
 #include <string_view>
+
+#include "solar_terms/solar_term_texts.h"
 
 namespace qelvora {
 
@@ -11,15 +15,7 @@ inline constexpr std::u16string_view kGregorianCaption = u"西曆";
 inline constexpr std::u16string_view kLunarCaption = u"陰曆";
 inline constexpr std::u16string_view kPillarsCaption = u"四柱";
 inline constexpr std::u16string_view kVoidCaption = u"空亡";
-inline constexpr std::u16string_view kSolarTermsCaption = u"節氣";
 inline constexpr std::u16string_view kCastCaption = u"起卦";
-// By pillar: year, month, day, hour.
-inline constexpr std::array<std::u16string_view, 4> kPillarTitles{u"年柱", u"月柱", u"日柱", u"時柱"};
-inline constexpr std::u16string_view kPreviousTerm = u"前一節氣";
-inline constexpr std::u16string_view kNextTerm = u"後一節氣";
-inline constexpr std::u16string_view kChinaTime = u"（中國時間，UTC+8）";
-inline constexpr std::u16string_view kOutsideSolarTermYears = u"1900 至 2100 年以外，沒有節氣可查";
-inline constexpr std::u16string_view kNoMoment = u"西曆日期或時間不明，無法查節氣";
 inline constexpr std::u16string_view kLowerNumber = u"下卦數";
 inline constexpr std::u16string_view kUpperNumber = u"上卦數";
 inline constexpr std::u16string_view kOutOfDateNotice = u"部分結果與目前的輸入不符";

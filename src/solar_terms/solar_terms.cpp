@@ -64,6 +64,8 @@ std::string InstantText(ChinaTime instant) {
 
 std::string InstantSecondsText(ChinaTime instant) { return IsoText(instant, kChinaOffset); }
 
+std::string InstantMinuteText(ChinaTime instant) { return DateMinuteText(floor<minutes>(instant + seconds{30})); }
+
 std::optional<SolarPillarSet> SolarPillars(ChinaTime moment) {
   const std::optional<TermsAround> around = SolarTermsAround(moment);
   if (!around) return std::nullopt;

@@ -67,6 +67,9 @@ std::optional<TermsAround> SolarTermsAround(Instant instant);
 std::string InstantText(ChinaTime instant);
 // The same to the second: "2024-02-04T16:27:03+08:00".
 std::string InstantSecondsText(ChinaTime instant);
+// The same as the windows and the printed page show it beside
+// kChinaTime (solar_term_texts.h): "2024-02-04 16:27".
+std::string InstantMinuteText(ChinaTime instant);
 
 // The four pillars by the solar terms. The year begins at the instant of
 // 立春 and each month at the instant of its 節, the month's stem following

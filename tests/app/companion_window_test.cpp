@@ -21,6 +21,13 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
+#include <QDir>
+#include <QHelpEvent>
+#include <QImage>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTimer>
 #include <array>
 #include <stdexcept>
@@ -34,62 +41,18 @@
 #include "solar_terms/solar_terms.h"
 #include "support/text.h"
 #include "support/widgets.h"
+#include "print/poppler.h"
+#include "companion_fixture.h"
 
 namespace qelvora {
 namespace {
 
 using testing_support::ChooseInFileDialog;
+using testing_support::PdfPages;
+using testing_support::PdfText;
 using testing_support::Q;
 using testing_support::Utf8;
 using testing_support::WhenModalOpens;
-
-// The worksheet window with its clock at a fixed moment, and its companion.
-class CompanionWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-  }
-
-  CompanionWindow* Open() {
-    window_.findChild<QAction*>("nreading")->trigger();
-    auto* companion = window_.findChild<CompanionWindow*>();
-    if (companion == nullptr) throw std::runtime_error("no companion window");
-    return companion;
-  }
-
-  template <class Widget = QLabel>
-  static Widget* Part(CompanionWindow* companion, const char* name) {
-    auto* widget = companion->findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no part ") + name);
-    return widget;
-  }
-
-  void Click(const char* button) { QTest::mouseClick(window_.findChild<QPushButton*>(button), Qt::LeftButton); }
-
-  // 取得系統時間, 轉換陰曆時間 and 轉換干支 at the clock's moment.
-  void DateAndPillars() {
-    Click("Command3");
-    Click("Command1");
-    Click("Command2");
-  }
-
-  void CastFromNumbers(std::u16string_view lower, std::u16string_view upper) {
-    window_.SetText(Combo1(0), lower);
-    window_.SetText(Combo1(1), upper);
-    Click("Command4");
-  }
-
-  // What the window shows of its reading must be the reading of the worksheet's last cast.
-  static Reading ExpectedReading(const Worksheet& sheet) {
-    const Result<CastInput, NoCast> cast = LastCast(sheet);
-    if (!cast) throw std::runtime_error("the worksheet shows no cast");
-    return ReadingOf(*cast);
-  }
-
-  QDateTime now_{QDate(2007, 5, 3), QTime(9, 5, 7)};
-  MainWindow window_{[this] { return now_; }};
-};
 
 TEST_F(CompanionWindowTest, MenuEntryOpensOneNonModalWindowBesideTheWorksheet) {
   CompanionWindow* companion = Open();
@@ -466,6 +429,236 @@ TEST_F(CompanionWindowTest, RecordAndJournalButtonsReachTheJournal) {
   EXPECT_EQ(Part(companion, "recorded")->text(), "已記入占例簿，編號 1");
   EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "已記入");
   qunsetenv("QELVORA_JOURNAL");
+}
+
+// The visible texts of a 經文 section, its heading first.
+QStringList SectionTexts(CompanionWindow* companion, int section) {
+  auto* part = companion->findChild<QWidget*>(QStringLiteral("textSection%1").arg(section));
+  if (part == nullptr) throw std::runtime_error("no section " + std::to_string(section));
+  QStringList texts;
+  for (QLabel* label : part->findChildren<QLabel*>()) {
+    if (label->isVisibleTo(part)) texts.append(label->text());
+  }
+  return texts;
+}
+
+// The colour at the middle of a section's left edge, where the bar of the moving line's stands.
+QColor LeftEdgeOf(CompanionWindow* companion, int section) {
+  auto* part = companion->findChild<QWidget*>(QStringLiteral("textSection%1").arg(section));
+  const QImage image = part->grab().toImage();
+  return image.pixelColor(1, image.height() / 2);
+}
+
+TEST_F(CompanionWindowTest, TheClassicsTextsOfTheReadingWithTheMovingLineSetApart) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");  // 澤雷隨, its fourth line moving, to 水雷屯; 互卦 風山漸
+  EXPECT_EQ(Part<QGroupBox>(companion, "texts")->title(), "經文");
+  const QStringList primary = SectionTexts(companion, 0);
+  ASSERT_EQ(primary.size(), 4);
+  EXPECT_EQ(primary[0], "本卦　澤雷隨");
+  EXPECT_EQ(primary[1], "卦辭　隨：元亨利貞，无咎。");
+  EXPECT_TRUE(primary[2].startsWith("彖曰　隨，剛來而下柔")) << primary[2].toStdString();
+  EXPECT_EQ(primary[3], "象曰　澤中有雷，隨；君子以嚮晦入宴息。");
+  EXPECT_EQ(SectionTexts(companion, 1),
+            QStringList({"動爻　九四", "爻辭　隨有獲，貞凶。有孚在道，以明，何咎？", "象曰　隨有獲，其義凶也。有孚在道，明功也。"}));
+  EXPECT_EQ(SectionTexts(companion, 2),
+            QStringList({"變卦　水雷屯", "卦辭　屯：元亨利貞。勿用有攸往，利建侯。", "象曰　雲雷，屯；君子以經綸。"}));
+  EXPECT_EQ(SectionTexts(companion, 3), QStringList({"互卦　風山漸", "卦辭　漸：女歸吉，利貞。"}));
+
+  // Only the moving line's is set apart, by a red bar, grey while out of date.
+  EXPECT_EQ(LeftEdgeOf(companion, 1), QColor(192, 0, 0));
+  for (int section : {0, 2, 3}) EXPECT_NE(LeftEdgeOf(companion, section), QColor(192, 0, 0)) << section;
+  companion->SetOutOfDate(true);
+  EXPECT_EQ(LeftEdgeOf(companion, 1), QColor(128, 128, 128));
+  EXPECT_TRUE(SectionTexts(companion, 1)[1].startsWith("爻辭"));
+
+  // The next cast brings its own texts.
+  CastFromNumbers(u"8", u"8");  // 坤為地, line 8 + 巳 6 + 8 = 22, the fourth
+  EXPECT_EQ(SectionTexts(companion, 1)[0], "動爻　六四");
+  EXPECT_EQ(SectionTexts(companion, 0)[0], "本卦　坤為地");
+}
+
+// The texts scroll within a part of their own: the longest of them move
+// nothing above it, and the window keeps its size.
+TEST_F(CompanionWindowTest, TheTextsScrollAndNothingAboveThemMoves) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  const auto geometry = [companion](const char* name) {
+    auto* part = Part<QWidget>(companion, name);
+    return QRect(part->mapTo(companion, QPoint(0, 0)), part->size());
+  };
+  CastFromNumbers(u"1", u"1");  // 乾為天: short lines
+  const QSize size = companion->size();
+  const QRect reading = geometry("reading"), terms = geometry("solarTerms"), texts = geometry("textsView");
+  CastFromNumbers(u"8", u"8");  // 坤為地, with the longest 彖
+  EXPECT_EQ(companion->size(), size);
+  EXPECT_EQ(geometry("reading"), reading);
+  EXPECT_EQ(geometry("solarTerms"), terms);
+  EXPECT_EQ(geometry("textsView"), texts);
+
+  auto* view = Part<QScrollArea>(companion, "textsView");
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), 0);
+  auto* last = Part<QWidget>(companion, "textSection3");
+  EXPECT_GE(last->mapTo(view->viewport(), QPoint(0, 0)).y(), view->viewport()->height());  // below, at first
+  view->ensureWidgetVisible(last);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_LT(last->mapTo(view->viewport(), QPoint(0, 0)).y(), view->viewport()->height());
+  EXPECT_EQ(geometry("reading"), reading);
+  CastFromNumbers(u"12", u"34");
+  EXPECT_EQ(bar->value(), 0);  // a new reading reads from its top
+}
+
+// The tooltip of a drawn line where the mouse rests, as Qt asks for it.
+QString ToolTipAt(HexagramView* view, int line) {
+  const int pitch = view->height() > 60 ? 14 : 9;  // the large and the small drawing
+  const QPoint at(view->width() / 3, (6 - line) * pitch + 2);
+  QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+  QApplication::sendEvent(view, &help);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+TEST_F(CompanionWindowTest, EachDrawnLineSaysItsLabelAndText) {
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  struct Case {
+    const char* drawing;
+    int line;
+    QString tip;
+  };
+  const Case cases[] = {
+      {"primaryLines", 4, "九四：隨有獲，貞凶。有孚在道，以明，何咎？"},
+      {"primaryLines", 1, "初九：官有渝，貞吉。出門交有功。"},
+      {"mutualLines", 4, "六四：鴻漸于木，或得其桷，无咎。"},
+      {"changedLines", 6, "上六：乘馬班如，泣血漣如。"},
+      {"oppositeLines", 1, "初六：幹父之蠱，有子，考无咎，厲終吉。"},  // 山風蠱, drawn small
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.drawing) + " " + std::to_string(c.line));
+    EXPECT_EQ(ToolTipAt(Part<HexagramView>(companion, c.drawing), c.line), c.tip);
+  }
+  companion->SetOutOfDate(true);
+  EXPECT_EQ(ToolTipAt(Part<HexagramView>(companion, "primaryLines"), 4),
+            "輸入已更改，請重新計算\n九四：隨有獲，貞凶。有孚在道，以明，何咎？");
+}
+
+// The journal of the test's own, through QELVORA_JOURNAL, for as long as it lives.
+class OwnJournal {
+ public:
+  OwnJournal() { qputenv("QELVORA_JOURNAL", File().toUtf8()); }
+  ~OwnJournal() { qunsetenv("QELVORA_JOURNAL"); }
+  QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite3")); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// 匯出 PDF… writes the printed page where the save dialog says, with the
+// journal's note once the reading is the journal's.
+TEST_F(CompanionWindowTest, ExportsThePrintedPageAsPdfWithTheJournalsNote) {
+  const OwnJournal journal;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  CompanionWindow* companion = Open();
+  EXPECT_FALSE(Part<QPushButton>(companion, "pdf")->isEnabled());  // nothing to print before a cast
+  EXPECT_FALSE(Part<QPushButton>(companion, "print")->isEnabled());
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  Part<QLineEdit>(companion, "question")->setText("問工作的去留");
+  const QString plain = folder.filePath("plain.pdf");
+  ChooseInFileDialog(plain);
+  QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+  const std::string text = PdfText(plain.toStdString());
+  for (const char* expected : {"問工作的去留", "澤雷隨", "風山漸", "水雷屯", "隨有獲，貞凶。有孚在道，以明，何咎？"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(text.find("應驗"), std::string::npos);
+  EXPECT_EQ(PdfPages(plain.toStdString()), 1);
+
+  // Recorded, and a note written later in the journal: the page carries it.
+  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
+  {
+    auto opened = Journal::Open(journal.File().toStdU16String());
+    ASSERT_TRUE(opened);
+    const auto recorded = opened->Get(1);
+    ASSERT_TRUE(recorded);
+    ASSERT_TRUE(opened->SetNote(recorded->row.uid, u"三月後轉職，果然順利。"));
+  }
+  const QString noted = folder.filePath("noted");  // the dialog adds .pdf
+  ChooseInFileDialog(noted);
+  QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+  EXPECT_NE(PdfText((noted + ".pdf").toStdString()).find("三月後轉職，果然順利。"), std::string::npos);
+
+  // The next cast is no journal's reading.
+  CastFromNumbers(u"5", u"3");
+  const QString next = folder.filePath("next.pdf");
+  ChooseInFileDialog(next);
+  QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+  EXPECT_EQ(PdfText(next.toStdString()).find("三月後轉職"), std::string::npos);
+}
+
+TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  const QString nowhere = folder.filePath("no such folder/reading.pdf");
+  ChooseInFileDialog(nowhere);
+  QString message;
+  WhenModalOpens<QMessageBox>([&message](QMessageBox* box) {
+    message = box->text();
+    box->accept();
+  });
+  QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+  EXPECT_TRUE(message.startsWith("無法存檔")) << message.toStdString();
+  EXPECT_TRUE(message.contains("reading.pdf")) << message.toStdString();
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+  // Cancelled, the dialog writes nothing and says nothing.
+  WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// 列印… through Qt's own print dialog, answered as a user printing to a file
+// would (the machine has no printer): the dialog's file, never its default in the home.
+TEST_F(CompanionWindowTest, PrintsThroughThePrintDialog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  CastFromNumbers(u"12", u"34");
+  Part<QLineEdit>(companion, "question")->setText("搬家吉凶");
+  const QString printed = folder.filePath("printed.pdf");
+  const auto answer = [](const QString& file) {
+    WhenModalOpens<QPrintDialog>([file](QPrintDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (name == nullptr || file.isEmpty()) {
+        if (!file.isEmpty()) ADD_FAILURE() << "the print dialog has no file name";
+        dialog->reject();
+        return;
+      }
+      name->setText(file);
+      dialog->accept();
+    });
+  };
+  answer(printed);
+  QTest::mouseClick(Part<QPushButton>(companion, "print"), Qt::LeftButton);
+  const std::string text = PdfText(printed.toStdString());
+  for (const char* expected : {"搬家吉凶", "澤雷隨", "水雷屯", "隨有獲，貞凶。"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  QFile::remove(printed);
+  answer({});  // cancelled
+  QTest::mouseClick(Part<QPushButton>(companion, "print"), Qt::LeftButton);
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
+#include "casting/method_cast.h"
 #include "cli/run_program.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading.h"
@@ -230,6 +231,54 @@ TEST_F(JournalWindowTest, RecordsTheWorksheetAndLoadsItBackExactly) {
   EXPECT_EQ(sheet_.Question(), u"搬家吉凶");
   cast.SetQuestion(u"搬家吉凶");
   EXPECT_EQ(ReportLines(sheet_), ReportLines(cast));
+}
+
+// A recorded reading's pane ends with the classic's texts of its hexagrams,
+// looked up in the classic as its cast gives them: the journal keeps none.
+TEST_F(JournalWindowTest, ShowsTheClassicsTextsOfARecordedReading) {
+  MemoryWorksheet by_numbers;
+  by_numbers.SetText(Field::Text17, u"戊辰");
+  by_numbers.Vars().HourBranchNo = 5;
+  by_numbers.SetText(Combo1(0), u"2");
+  by_numbers.SetText(Combo1(1), u"1");
+  CastFromChosenNumbers(by_numbers);  // 天澤履, its second line moving, to 天雷無妄
+  by_numbers.SetQuestion(u"心易");
+  MemoryWorksheet by_text;
+  CastByMethod(by_text, TextInput{u"西林寺"});  // 坎為水, its second line moving, to 水地比
+  by_text.SetQuestion(u"字占");
+  const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+  const auto kept = RecordReading(journal_, by_numbers, RecordingInstantOf(when));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->analysis_json.find("履道坦坦"), std::string::npos);
+  ASSERT_TRUE(RecordReading(journal_, by_text, RecordingInstantOf(when)));
+  Record(SampleReading(3, u"無卦"));  // no cast of its own
+  const auto choose = [this](const QString& question) {
+    for (int row = 0; row < Rows(); ++row) {
+      if (Cell(row, JournalModel::Question) == question) Choose(row);
+    }
+    return Child<QPlainTextEdit>("reading")->toPlainText();
+  };
+
+  struct Case {
+    QString question;
+    std::vector<QString> texts;  // in this order
+  };
+  const Case cases[] = {
+      {"心易", {"\n\n經文\n\n本卦　天澤履\n卦辭　履虎尾，", "\n\n動爻　九二\n爻辭　履道坦坦，幽人貞吉。\n象曰　幽人貞吉，中不自亂也。",
+           "\n\n變卦　天雷無妄\n卦辭　", "\n\n互卦　風火家人\n卦辭　家人：利女貞。"}},
+      {"字占", {"本卦　坎為水", "動爻　九二", "變卦　水地比"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question.toStdString());
+    const QString shown = choose(c.question);
+    qsizetype at = shown.indexOf(QStringLiteral("應驗："));
+    for (const QString& text : c.texts) {
+      const qsizetype next = shown.indexOf(text, at);
+      EXPECT_GT(next, at) << text.toStdString() << "\n" << shown.toStdString();
+      at = next;
+    }
+  }
+  EXPECT_FALSE(choose("無卦").contains(QStringLiteral("經文")));
 }
 
 TEST_F(JournalWindowTest, NoteIsWrittenAndFoundLater) {
