@@ -1,6 +1,8 @@
-// The companion window 卦象, from the menu entry to its first paint, against
-// its anchor: a plain window of the same size, opened from the same moment,
-// showing one label in each of the two faces at the companion's sizes. Each
+// The companion window 卦象, from the menu entry to its first paint with the
+// reading and the classic's texts of it (經文), against its anchor: a plain
+// window of the same size, opened from the same moment, showing one label in
+// each of the two faces at the companion's sizes. The target is 30 ms for
+// the companion's median, on a machine where the anchor takes a few. Each
 // measurement runs in a new child process on the offscreen platform, so the
 // paint is a true first one: the worksheet window is shown and a reading cast
 // first, then the clock starts, the menu entry (or the anchor) opens its
@@ -71,7 +73,7 @@ class StopAtFirstPaint : public QObject {
 
 QWidget* Anchor(const QWidget& beside) {
   auto* window = new QWidget(nullptr, Qt::Window);
-  window->setFixedSize(600, 600);  // about the companion window's size
+  window->setFixedSize(600, 680);  // about the companion window's size
   const struct {
     QStringList faces;
     int pixels;

@@ -296,9 +296,12 @@ void MainWindow::ShowLoadedReading(std::int64_t id) {
 }
 
 void MainWindow::CastByMethodOnSheet(const MethodInputs& inputs) {
+  const int messages = messages_shown_;
   RunGuarded(*this, [&inputs](Worksheet& sheet) { CastByMethod(sheet, inputs); });
   ShowOutOfDate();
-  companion_->Refresh();
+  // A refused cast changes nothing: 卦象 still shows the reading before it,
+  // recorded or not.
+  if (messages_shown_ == messages) companion_->Refresh();
 }
 
 // An example is a reading of its own: the book's moment in the fields it
@@ -425,6 +428,7 @@ bool MainWindow::ConfirmSaveOutOfDate() {
 }
 
 void MainWindow::ShowMessage(std::u16string_view message) {
+  ++messages_shown_;
   ShowOutOfDate();  // a stopped command's marks show behind its message
   QMessageBox box(QMessageBox::NoIcon, Q(kMessageTitle), Q(message), QMessageBox::Ok, this);
   box.exec();

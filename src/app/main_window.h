@@ -108,6 +108,7 @@ class MainWindow : public QMainWindow, public Worksheet {
   std::array<FieldView, kFieldCount> fields_{};
   CompanionWindow* companion_ = nullptr;  // made when 卦象 is first chosen
   JournalSession* journal_ = nullptr;     // made with the companion, whose 記入占例 and 占例簿 reach it
+  int messages_shown_ = 0;  // by ShowMessage: a command that showed none has completed
 };
 
 }  // namespace qelvora

@@ -57,10 +57,8 @@ class CastPanelTest : public CompanionWindowTest {
 
 // At 2007-05-03 09:05 the hour is 巳, 6.
 TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetAndIntoTheJournalWithItsInputs) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString journal_file = folder.filePath("journal.sqlite3");
-  qputenv("QELVORA_JOURNAL", journal_file.toUtf8());
+  const OwnJournal own;
+  const QString journal_file = own.File();
   struct Case {
     const char* method;
     std::function<void(CastPanel*)> fill;
@@ -130,13 +128,13 @@ TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetAndIntoTheJournalWithItsIn
     EXPECT_EQ(loaded.Vars().CastInputs, c.inputs);
     EXPECT_EQ(LastCast(loaded), LastCast(window_));
   }
-  qunsetenv("QELVORA_JOURNAL");
 }
 
 // The preview is what 起卦 would do: it follows the inputs and the hour the
 // worksheet's pillars give, and says a refusal before it is met; a refused
 // cast changes nothing.
 TEST_F(CastPanelTest, ThePreviewFollowsTheInputsAndTheHourAndARefusalChangesNothing) {
+  const OwnJournal journal;
   CompanionWindow* companion = Open();
   CastPanel* panel = OpenPanel(companion);
   Choose(panel, "method", "一數");
@@ -178,6 +176,7 @@ TEST_F(CastPanelTest, ThePreviewFollowsTheInputsAndTheHourAndARefusalChangesNoth
     EXPECT_EQ(In<QLabel>(panel, "preview")->text(), refusal.preview);
   }
   CastFromNumbers(u"12", u"34");
+  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
   const std::u16string primary = window_.Text(Field::Text20);
   const Variables vars = window_.Vars();
   WhenModalOpens<QMessageBox>([&message](QMessageBox* box) {
@@ -189,6 +188,8 @@ TEST_F(CastPanelTest, ThePreviewFollowsTheInputsAndTheHourAndARefusalChangesNoth
   EXPECT_EQ(window_.Text(Field::Text20), primary);
   EXPECT_EQ(window_.Vars(), vars);
   EXPECT_EQ(Part(companion, "primaryName")->text(), "澤雷隨");
+  EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "已記入");  // the same reading, recorded already
+  EXPECT_FALSE(Part<QPushButton>(companion, "record")->isEnabled());
 }
 
 // A cast by method is out of date by the worksheet's rule: the methods that

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,17 @@
 #include "reading/reading.h"
 
 namespace qelvora {
+
+// The journal of the test's own, through QELVORA_JOURNAL, for as long as it lives.
+class OwnJournal {
+ public:
+  OwnJournal() { qputenv("QELVORA_JOURNAL", File().toUtf8()); }
+  ~OwnJournal() { qunsetenv("QELVORA_JOURNAL"); }
+  QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite3")); }
+
+ private:
+  QTemporaryDir folder_;
+};
 
 // The worksheet window with its clock at a fixed moment, and its companion.
 class CompanionWindowTest : public ::testing::Test {

@@ -547,17 +547,6 @@ TEST_F(CompanionWindowTest, EachDrawnLineSaysItsLabelAndText) {
             "輸入已更改，請重新計算\n九四：隨有獲，貞凶。有孚在道，以明，何咎？");
 }
 
-// The journal of the test's own, through QELVORA_JOURNAL, for as long as it lives.
-class OwnJournal {
- public:
-  OwnJournal() { qputenv("QELVORA_JOURNAL", File().toUtf8()); }
-  ~OwnJournal() { qunsetenv("QELVORA_JOURNAL"); }
-  QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite3")); }
-
- private:
-  QTemporaryDir folder_;
-};
-
 // 匯出 PDF… writes the printed page where the save dialog says, with the
 // journal's note once the reading is the journal's.
 TEST_F(CompanionWindowTest, ExportsThePrintedPageAsPdfWithTheJournalsNote) {
