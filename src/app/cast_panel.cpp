@@ -84,10 +84,7 @@ CastPanel::CastPanel(const Worksheet& sheet, QWidget* parent) : QDialog(parent),
   rule_->setWordWrap(true);
 
   inputs_ = new QStackedWidget(this);
-  inputs_->addWidget(BuildNumbers());
-  inputs_->addWidget(BuildOneNumber());
-  inputs_->addWidget(BuildText());
-  inputs_->addWidget(BuildTrigrams());
+  BuildPages();  // in the order of kPanelMethods
 
   preview_ = new QLabel(this);
   preview_->setObjectName(QStringLiteral("preview"));
@@ -151,51 +148,37 @@ QComboBox* CastPanel::NewTrigramChoice(const char* name) {
   return choice;
 }
 
-QWidget* CastPanel::BuildNumbers() {
+// A page of inputs, each on a row after its caption.
+QFormLayout* CastPanel::NewPage() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
   form->setContentsMargins(0, 0, 0, 0);
+  inputs_->addWidget(page);
+  return form;
+}
+
+void CastPanel::AddRow(QFormLayout* page, std::u16string_view caption, QWidget* input) {
+  input->setAccessibleName(Q(caption));
+  page->addRow(Q(caption), input);
+}
+
+void CastPanel::BuildPages() {
+  QFormLayout* three = NewPage();
   const std::array<std::pair<std::u16string_view, const char*>, 3> numbers{
       {{kFirstNumber, "firstNumber"}, {kSecondNumber, "secondNumber"}, {kThirdNumber, "thirdNumber"}}};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     numbers_[i] = NewInput(numbers[i].second);
-    numbers_[i]->setAccessibleName(Q(numbers[i].first));
-    form->addRow(Q(numbers[i].first), numbers_[i]);
+    AddRow(three, numbers[i].first, numbers_[i]);
   }
-  return page;
-}
-
-QWidget* CastPanel::BuildOneNumber() {
-  auto* page = new QWidget(this);
-  auto* form = new QFormLayout(page);
-  form->setContentsMargins(0, 0, 0, 0);
   one_number_ = NewInput("oneNumber");
-  one_number_->setAccessibleName(Q(kNumber));
-  form->addRow(Q(kNumber), one_number_);
-  return page;
-}
-
-QWidget* CastPanel::BuildText() {
-  auto* page = new QWidget(this);
-  auto* form = new QFormLayout(page);
-  form->setContentsMargins(0, 0, 0, 0);
+  AddRow(NewPage(), kNumber, one_number_);
   text_ = NewInput("text");
-  text_->setAccessibleName(Q(kText));
-  form->addRow(Q(kText), text_);
-  return page;
-}
-
-QWidget* CastPanel::BuildTrigrams() {
-  auto* page = new QWidget(this);
-  auto* form = new QFormLayout(page);
-  form->setContentsMargins(0, 0, 0, 0);
+  AddRow(NewPage(), kText, text_);
+  QFormLayout* trigrams = NewPage();
   upper_ = NewTrigramChoice("upper");
-  upper_->setAccessibleName(Q(kUpper));
   lower_ = NewTrigramChoice("lower");
-  lower_->setAccessibleName(Q(kLower));
-  form->addRow(Q(kUpper), upper_);
-  form->addRow(Q(kLower), lower_);
-  return page;
+  AddRow(trigrams, kUpper, upper_);
+  AddRow(trigrams, kLower, lower_);
 }
 
 MethodInputs CastPanel::Inputs() const {

@@ -21,6 +21,7 @@
 #include "worksheet/worksheet.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,10 +44,9 @@ class CastPanel : public QDialog {
   void castRequested(const qelvora::MethodInputs& inputs);
 
  private:
-  QWidget* BuildNumbers();
-  QWidget* BuildOneNumber();
-  QWidget* BuildText();
-  QWidget* BuildTrigrams();
+  void BuildPages();
+  QFormLayout* NewPage();
+  static void AddRow(QFormLayout* page, std::u16string_view caption, QWidget* input);
   QLineEdit* NewInput(const char* name);
   QComboBox* NewTrigramChoice(const char* name);
   // Whether an input the method needs is still empty.

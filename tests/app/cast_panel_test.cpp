@@ -43,9 +43,7 @@ class CastPanelTest : public CompanionWindowTest {
   }
   template <class Widget = QLineEdit>
   static Widget* In(CastPanel* panel, const char* name) {
-    auto* widget = panel->findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no input ") + name);
-    return widget;
+    return Part<Widget>(panel, name);
   }
   static void Choose(CastPanel* panel, const char* combo, const QString& item) {
     auto* choice = In<QComboBox>(panel, combo);

@@ -47,9 +47,10 @@ class CompanionWindowTest : public ::testing::Test {
     return companion;
   }
 
+  // The part of a window (卦象, or its panel) by its name.
   template <class Widget = QLabel>
-  static Widget* Part(CompanionWindow* companion, const char* name) {
-    auto* widget = companion->findChild<Widget*>(QString::fromLatin1(name));
+  static Widget* Part(const QObject* window, const char* name) {
+    auto* widget = window->findChild<Widget*>(QString::fromLatin1(name));
     if (widget == nullptr) throw std::runtime_error(std::string("no part ") + name);
     return widget;
   }
@@ -67,6 +68,15 @@ class CompanionWindowTest : public ::testing::Test {
     window_.SetText(Combo1(0), lower);
     window_.SetText(Combo1(1), upper);
     Click("Command4");
+  }
+
+  // 卦象 on the reading of 12 and 34 at the clock's moment: 澤雷隨, its
+  // fourth line moving, to 水雷屯, 互卦 風山漸.
+  CompanionWindow* OpenOnAReading() {
+    CompanionWindow* companion = Open();
+    DateAndPillars();
+    CastFromNumbers(u"12", u"34");
+    return companion;
   }
 
   // What the window shows of its reading must be the reading of the worksheet's last cast.

@@ -450,9 +450,7 @@ QColor LeftEdgeOf(CompanionWindow* companion, int section) {
 }
 
 TEST_F(CompanionWindowTest, TheClassicsTextsOfTheReadingWithTheMovingLineSetApart) {
-  CompanionWindow* companion = Open();
-  DateAndPillars();
-  CastFromNumbers(u"12", u"34");  // 澤雷隨, its fourth line moving, to 水雷屯; 互卦 風山漸
+  CompanionWindow* companion = OpenOnAReading();
   EXPECT_EQ(Part<QGroupBox>(companion, "texts")->title(), "經文");
   const QStringList primary = SectionTexts(companion, 0);
   ASSERT_EQ(primary.size(), 4);
@@ -523,9 +521,7 @@ QString ToolTipAt(HexagramView* view, int line) {
 }
 
 TEST_F(CompanionWindowTest, EachDrawnLineSaysItsLabelAndText) {
-  CompanionWindow* companion = Open();
-  DateAndPillars();
-  CastFromNumbers(u"12", u"34");
+  CompanionWindow* companion = OpenOnAReading();
   struct Case {
     const char* drawing;
     int line;
@@ -594,9 +590,7 @@ TEST_F(CompanionWindowTest, ExportsThePrintedPageAsPdfWithTheJournalsNote) {
 TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  CompanionWindow* companion = Open();
-  DateAndPillars();
-  CastFromNumbers(u"12", u"34");
+  CompanionWindow* companion = OpenOnAReading();
   const QString nowhere = folder.filePath("no such folder/reading.pdf");
   ChooseInFileDialog(nowhere);
   QString message;
@@ -621,9 +615,7 @@ TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
 TEST_F(CompanionWindowTest, PrintsThroughThePrintDialog) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  CompanionWindow* companion = Open();
-  DateAndPillars();
-  CastFromNumbers(u"12", u"34");
+  CompanionWindow* companion = OpenOnAReading();
   Part<QLineEdit>(companion, "question")->setText("搬家吉凶");
   const QString printed = folder.filePath("printed.pdf");
   const auto answer = [](const QString& file) {
