@@ -123,6 +123,7 @@ CastPanel::CastPanel(const Worksheet& sheet, QWidget* parent) : QDialog(parent),
   connect(cast_, &QPushButton::clicked, this, [this] { emit castRequested(Inputs()); });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   rule_->setText(Q(kPanelMethods[0].rule));
+  method_->setFocus();  // where the panel opens, also before its window is activated
   Preview();
 }
 

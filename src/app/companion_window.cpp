@@ -146,6 +146,7 @@ CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(pa
   // A fixed layout: the width for the longest names, the height the rows need,
   // whatever the reading shown; the texts scroll within their own part.
   setFixedSize(kWidth, sizeHint().height());
+  question_->setFocus();  // the question first, as the reading is asked
   Refresh();
 }
 

@@ -33,6 +33,7 @@ ExampleChooser::ExampleChooser(QWidget* parent) : QDialog(parent), list_(new QLi
     item->setToolTip(Q(example.judgement));
   }
   list_->setCurrentRow(0);
+  list_->setFocus();
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* load = buttons->addButton(Q(kLoadCaption), QDialogButtonBox::AcceptRole);
   load->setObjectName(QStringLiteral("load"));

@@ -215,40 +215,43 @@ TEST_F(CastPanelTest, ACastByMethodIsOutOfDateWhenItsInputsChange) {
 }
 
 // The panel and the list of examples by keyboard alone: Tab and the arrow
-// keys to choose, Space to press, Enter to cast, Escape to close.
+// keys to choose, Space to press, Enter to cast, Escape to close. The keys go
+// where each window keeps its focus: the screen's own focus is shared with
+// the tests running beside this one.
 TEST_F(CastPanelTest, UsableByKeyboardAlone) {
   CompanionWindow* companion = Open();
   DateAndPillars();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(companion));
-  const auto key = [](Qt::Key k) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, k);
+  QWidget* window = companion;
+  const auto focus = [&window] { return window->focusWidget(); };
+  const auto key = [&focus](Qt::Key k) {
+    ASSERT_NE(focus(), nullptr);
+    QTest::keyClick(focus(), k);
   };
-  Part<QLineEdit>(companion, "question")->setFocus();
+  EXPECT_EQ(focus(), Part<QLineEdit>(companion, "question"));  // where 卦象 opens
   key(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), Part<QPushButton>(companion, "castByMethod"));
+  ASSERT_EQ(focus(), Part<QPushButton>(companion, "castByMethod"));
   key(Qt::Key_Space);
   auto* panel = companion->findChild<CastPanel*>();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([panel] { return QApplication::activeWindow() == panel; }));
-  EXPECT_EQ(QApplication::focusWidget(), In<QComboBox>(panel, "method"));
+  ASSERT_TRUE(panel->isVisible());
+  window = panel;
+  EXPECT_EQ(focus(), In<QComboBox>(panel, "method"));  // where the panel opens
   key(Qt::Key_Down);  // 三數 → 一數
   EXPECT_EQ(In<QComboBox>(panel, "method")->currentText(), "一數");
   key(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), In(panel, "oneNumber"));
-  QTest::keyClicks(QApplication::focusWidget(), "7");
+  EXPECT_EQ(focus(), In(panel, "oneNumber"));
+  QTest::keyClicks(focus(), "7");
   key(Qt::Key_Return);
   EXPECT_EQ(window_.Text(Field::Text20), u"本卦:山風蠱");
   EXPECT_EQ(Part(companion, "primaryName")->text(), "山風蠱");
 
   // 取象 by the arrow keys: the upper trigram 乾 as listed, the lower 南, the direction of 離.
   key(Qt::Key_Backtab);
-  ASSERT_EQ(QApplication::focusWidget(), In<QComboBox>(panel, "method"));
+  ASSERT_EQ(focus(), In<QComboBox>(panel, "method"));
   key(Qt::Key_Down);
   key(Qt::Key_Down);  // 一數 → 字占 → 取象
   key(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), In<QComboBox>(panel, "upper"));
+  EXPECT_EQ(focus(), In<QComboBox>(panel, "upper"));
   key(Qt::Key_Tab);
   for (int i = 0; i < 8; ++i) key(Qt::Key_Down);  // past the eight names to the first direction
   EXPECT_EQ(In<QComboBox>(panel, "lower")->currentText(), "南（離）");
@@ -257,17 +260,15 @@ TEST_F(CastPanelTest, UsableByKeyboardAlone) {
   EXPECT_EQ(window_.Vars().CastInputs, u"乾 南");
   key(Qt::Key_Escape);
   EXPECT_FALSE(panel->isVisible());
-  // A window manager gives 卦象 the focus back; the test's screen has none.
-  companion->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([companion] { return QApplication::activeWindow() == companion; }));
 
   // 例題…, the next control after 起卦…: Down to the second example, Enter loads it.
-  ASSERT_EQ(QApplication::focusWidget(), Part<QPushButton>(companion, "castByMethod"));
+  window = companion;
+  ASSERT_EQ(focus(), Part<QPushButton>(companion, "castByMethod"));
   key(Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), Part<QPushButton>(companion, "examples"));
+  ASSERT_EQ(focus(), Part<QPushButton>(companion, "examples"));
   WhenModalOpens<ExampleChooser>([](ExampleChooser* chooser) {
-    QTest::keyClick(chooser->findChild<QListWidget*>(), Qt::Key_Down);
-    QTest::keyClick(chooser->findChild<QListWidget*>(), Qt::Key_Return);
+    QTest::keyClick(chooser->focusWidget(), Qt::Key_Down);
+    QTest::keyClick(chooser->focusWidget(), Qt::Key_Return);
   });
   key(Qt::Key_Space);
   EXPECT_EQ(window_.Question(), kWorkedExamples[1].title);
