@@ -22,6 +22,7 @@
 #include "companion_fixture.h"
 #include "journal/journal.h"
 #include "journal/recording.h"
+#include "print/poppler.h"
 #include "support/text.h"
 #include "support/widgets.h"
 #include "worksheet/memory_worksheet.h"
@@ -54,7 +55,7 @@ class CastPanelTest : public CompanionWindowTest {
 };
 
 // At 2007-05-03 09:05 the hour is 巳, 6.
-TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetAndIntoTheJournalWithItsInputs) {
+TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetIntoTheJournalAndOntoThePage) {
   const OwnJournal own;
   const QString journal_file = own.File();
   struct Case {
@@ -86,6 +87,8 @@ TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetAndIntoTheJournalWithItsIn
        },
        "上卦 乾　下卦 巽　動爻 上爻：天風姤 → 澤風大過", u"trigrams", u"乾 東南", u"1", u"5", "天風姤", "澤風大過"},
   };
+  QTemporaryDir pages;
+  ASSERT_TRUE(pages.isValid());
   CompanionWindow* companion = Open();
   DateAndPillars();
   CastPanel* panel = OpenPanel(companion);
@@ -111,6 +114,16 @@ TEST_F(CastPanelTest, EveryMethodCastsOntoTheWorksheetAndIntoTheJournalWithItsIn
     QTest::mouseClick(Part<QPushButton>(companion, "copy"), Qt::LeftButton);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("本卦:" + c.primary));
     EXPECT_EQ(Part<QWidget>(companion, "textSection0")->findChild<QLabel*>()->text(), "本卦　" + c.primary);
+
+    // The printed page names the method and its inputs beside the hexagrams.
+    const QString pdf = pages.filePath(QString::fromStdU16String(std::u16string(c.id)) + ".pdf");
+    testing_support::ChooseInFileDialog(pdf);
+    QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
+    const std::string page = testing_support::PdfText(pdf.toStdString());
+    std::string named = std::string(c.method) + Utf8(c.inputs);  // pdftotext's text has no blanks
+    std::erase(named, ' ');
+    EXPECT_NE(page.find(named), std::string::npos) << named << "\n" << page;
+    EXPECT_NE(page.find(c.primary.toStdString()), std::string::npos) << page;
 
     // 記入占例 keeps it with its method and inputs; loaded back, it is the same cast.
     QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
