@@ -104,8 +104,7 @@ QString Sentences(std::initializer_list<std::u16string_view> sentences) {
   return lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace
-
+// A worked example's moment as the book gives it, in words: 辰年十二月十七日申時, 己丑日卯時.
 std::u16string BookMomentText(const BookMoment& moment) {
   std::u16string text;
   if (!moment.year_branch.empty()) text.append(moment.year_branch).append(kYearWord);
@@ -119,6 +118,8 @@ std::u16string BookMomentText(const BookMoment& moment) {
   if (!moment.hour_branch.empty()) text.append(moment.hour_branch).append(u"時");
   return text;
 }
+
+}  // namespace
 
 CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(parent, Qt::Window), sheet_(sheet) {
   setObjectName(QStringLiteral("Companion"));

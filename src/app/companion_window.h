@@ -163,7 +163,4 @@ class CompanionWindow : public QWidget {
   QPointer<CastPanel> cast_panel_;  // made when 起卦… is first chosen
 };
 
-// A worked example's moment as the book gives it, in words: 辰年十二月十七日申時, 己丑日卯時.
-std::u16string BookMomentText(const BookMoment& moment);
-
 }  // namespace qelvora
