@@ -591,8 +591,14 @@ TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   CompanionWindow* companion = OpenOnAReading();
-  const QString nowhere = folder.filePath("no such folder/reading.pdf");
-  ChooseInFileDialog(nowhere);
+  // The folder the dialog shows is gone by the time it answers.
+  const QString gone = folder.filePath("gone");
+  ASSERT_TRUE(QDir().mkdir(gone));
+  WhenModalOpens<QFileDialog>([gone](QFileDialog* dialog) {
+    dialog->selectFile(gone + "/reading.pdf");
+    QDir(gone).removeRecursively();
+    static_cast<QDialog*>(dialog)->accept();
+  });
   QString message;
   WhenModalOpens<QMessageBox>([&message](QMessageBox* box) {
     message = box->text();
@@ -600,8 +606,9 @@ TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
   });
   QTest::mouseClick(Part<QPushButton>(companion, "pdf"), Qt::LeftButton);
   EXPECT_TRUE(message.startsWith("無法存檔")) << message.toStdString();
-  EXPECT_TRUE(message.contains("reading.pdf")) << message.toStdString();
+  EXPECT_TRUE(message.contains("gone/reading.pdf")) << message.toStdString();
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  EXPECT_FALSE(QFile::exists("reading.pdf"));  // nor anywhere else the dialog might have looked
 
   // Cancelled, the dialog writes nothing and says nothing.
   WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
