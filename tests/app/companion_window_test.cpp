@@ -595,7 +595,7 @@ TEST_F(CompanionWindowTest, APdfThatCannotBeWrittenIsAMessageAndNoFile) {
   const QString gone = folder.filePath("gone");
   ASSERT_TRUE(QDir().mkdir(gone));
   WhenModalOpens<QFileDialog>([gone](QFileDialog* dialog) {
-    dialog->selectFile(gone + "/reading.pdf");
+    testing_support::SelectFile(dialog, gone + "/reading.pdf");
     QDir(gone).removeRecursively();
     static_cast<QDialog*>(dialog)->accept();
   });
