@@ -138,17 +138,53 @@ TEST(clsdate, ConvertsSolarToLunar) {
       {{2023, 3, 22}, {2023, 2, 1, true}},
       {{2048, 12, 31}, {2048, 11, 27, false}},
       {{2050, 1, 22}, {2049, 12, 29, false}},
-      // The six years whose neighbouring months or leap month follow the official calendar.
-      {{1933, 7, 22}, {1933, 5, 30, true}},
-      {{1933, 7, 23}, {1933, 6, 1, false}},
-      {{1954, 11, 25}, {1954, 11, 1, false}},
-      {{1956, 12, 2}, {1956, 11, 1, false}},
-      {{1978, 9, 2}, {1978, 7, 30, false}},
-      {{1996, 7, 16}, {1996, 6, 1, false}},
-      {{2033, 8, 25}, {2033, 8, 1, false}},
-      {{2033, 12, 22}, {2033, 11, 1, true}},
       // A leap month 11 runs over the Gregorian new year.
       {{2034, 1, 1}, {2033, 11, 11, true}},
+      // Where a table of the lunar years is most easily wrong (README: where
+      // the lunar table departs): months begun by a new moon minutes after
+      // midnight, or late in the day, and the leap month of 2033, which
+      // follows month 11, not month 7. Each stretch's first and last day, the
+      // day its new moon begins a month, and the days just outside it.
+      // New moon 1933-07-23 00:03.
+      {{1933, 7, 21}, {1933, 5, 29, true}},
+      {{1933, 7, 22}, {1933, 5, 30, true}},
+      {{1933, 7, 23}, {1933, 6, 1, false}},
+      {{1933, 8, 20}, {1933, 6, 29, false}},
+      {{1933, 8, 21}, {1933, 7, 1, false}},
+      // New moon 1954-11-25 20:30.
+      {{1954, 11, 24}, {1954, 10, 29, false}},
+      {{1954, 11, 25}, {1954, 11, 1, false}},
+      {{1954, 12, 24}, {1954, 11, 30, false}},
+      {{1954, 12, 25}, {1954, 12, 1, false}},
+      // New moon 1956-12-02 16:12.
+      {{1956, 12, 1}, {1956, 10, 29, false}},
+      {{1956, 12, 2}, {1956, 11, 1, false}},
+      {{1956, 12, 31}, {1956, 11, 30, false}},
+      {{1957, 1, 1}, {1956, 12, 1, false}},
+      // New moon 1978-09-03 00:09.
+      {{1978, 9, 1}, {1978, 7, 29, false}},
+      {{1978, 9, 2}, {1978, 7, 30, false}},
+      {{1978, 9, 3}, {1978, 8, 1, false}},
+      {{1978, 10, 1}, {1978, 8, 29, false}},
+      {{1978, 10, 2}, {1978, 9, 1, false}},
+      // New moons 1996-07-16 00:15 and 09-13 07:07.
+      {{1996, 7, 14}, {1996, 5, 29, false}},
+      {{1996, 7, 15}, {1996, 5, 30, false}},
+      {{1996, 7, 16}, {1996, 6, 1, false}},
+      {{1996, 8, 13}, {1996, 6, 29, false}},
+      {{1996, 8, 14}, {1996, 7, 1, false}},
+      {{1996, 9, 11}, {1996, 7, 29, false}},
+      {{1996, 9, 12}, {1996, 7, 30, false}},
+      {{1996, 9, 13}, {1996, 8, 1, false}},
+      {{1996, 10, 11}, {1996, 8, 29, false}},
+      {{1996, 10, 12}, {1996, 9, 1, false}},
+      // The month begun 2033-08-25 has no major term but is no leap month:
+      // 冬至 falls in month 11, and the first month after it without a major
+      // term is the leap month.
+      {{2033, 8, 24}, {2033, 7, 30, false}},
+      {{2033, 8, 25}, {2033, 8, 1, false}},
+      {{2033, 12, 21}, {2033, 11, 30, false}},
+      {{2033, 12, 22}, {2033, 11, 1, true}},
       {{2034, 1, 19}, {2033, 11, 29, true}},
       {{2034, 1, 20}, {2033, 12, 1, false}},
   };
