@@ -33,13 +33,13 @@
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
 #include "solar_terms/solar_term_texts.h"
+#include "worksheet/reading_captions.h"
 #include "worksheet/reading_moment.h"
 
 namespace qelvora {
 namespace {
 
 constexpr std::u16string_view kCaption = u"卦象";
-constexpr std::u16string_view kQuestionCaption = u"所問之事";
 constexpr std::u16string_view kCastByMethodCaption = u"起卦…";
 constexpr std::u16string_view kExamplesCaption = u"例題…";
 constexpr std::u16string_view kCopyCaption = u"複製";
@@ -64,7 +64,6 @@ constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
     u"與工作表的時柱不同",
 };
 constexpr std::u16string_view kArrow = u"→";
-constexpr std::u16string_view kLunarDateTitle = u"陰曆";
 
 constexpr int kWidth = 600;        // pixels
 constexpr int kTextsHeight = 150;  // the 經文 part's, which scrolls
@@ -230,7 +229,7 @@ QWidget* CompanionWindow::BuildReading() {
   mutual_lower_relation_ = relation_row(3, kMutualLowerTitle, "mutualLowerRelation");
   changed_relation_ = relation_row(4, kChangedUseTitle, "changedRelation");
   month_ = relation_row(5, kMonthTitle, "month");
-  lunar_date_ = relation_row(6, kLunarDateTitle, "lunarDate");
+  lunar_date_ = relation_row(6, kLunarCaption, "lunarDate");
   relations->setColumnStretch(1, 1);
   below->addLayout(relations, 1);
   std::tie(opposite_, part) = column(kOppositeTitle, "opposite", HexagramView::Size::Small);

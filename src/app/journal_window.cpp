@@ -26,20 +26,16 @@
 #include "printed_reading/printed_reading_texts.h"
 #include "reading/reading.h"
 #include "worksheet/memory_worksheet.h"
+#include "worksheet/reading_captions.h"
 
 namespace qelvora {
 namespace {
 
 constexpr std::u16string_view kWindowTitle = u"占例簿";
-constexpr std::u16string_view kMomentHeader = u"占時";
-constexpr std::u16string_view kLunarHeader = u"陰曆";
-constexpr std::u16string_view kQuestionHeader = u"所問之事";
 constexpr std::u16string_view kHexagramsHeader = u"本卦 → 變卦";
-constexpr std::u16string_view kRecordedHeader = u"記入時間";
 constexpr std::u16string_view kSearchPrompt = u"搜尋所問之事與應驗";
 constexpr std::u16string_view kCountOpen = u"共 ";
 constexpr std::u16string_view kCountClose = u" 則";
-constexpr std::u16string_view kNoteTitle = u"應驗";
 constexpr std::u16string_view kSaveNote = u"儲存應驗";
 constexpr std::u16string_view kLoad = u"載入工作表";
 constexpr std::u16string_view kDelete = u"刪除";
@@ -157,11 +153,11 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case Moment: return Q(kMomentHeader);
-    case Lunar: return Q(kLunarHeader);
-    case Question: return Q(kQuestionHeader);
+    case Moment: return Q(kMomentCaption);
+    case Lunar: return Q(kLunarCaption);
+    case Question: return Q(kQuestionCaption);
     case Hexagrams: return Q(kHexagramsHeader);
-    case Recorded: return Q(kRecordedHeader);
+    case Recorded: return Q(kRecordedAtCaption);
     default: return {};
   }
 }
@@ -209,7 +205,7 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
   reading_->setObjectName(QStringLiteral("reading"));
   reading_->setReadOnly(true);
   note_->setObjectName(QStringLiteral("note"));
-  note_->setPlaceholderText(Q(kNoteTitle));
+  note_->setPlaceholderText(Q(kNoteCaption));
   save_note_->setObjectName(QStringLiteral("saveNote"));
   load_->setObjectName(QStringLiteral("load"));
   delete_->setObjectName(QStringLiteral("delete"));
@@ -227,7 +223,7 @@ JournalWindow::JournalWindow(Journal& journal, Worksheet& sheet, std::unique_ptr
   auto* right_layout = new QVBoxLayout(right);
   right_layout->setContentsMargins(0, 0, 0, 0);
   right_layout->addWidget(reading_, 3);
-  right_layout->addWidget(new QLabel(Q(kNoteTitle), right));
+  right_layout->addWidget(new QLabel(Q(kNoteCaption), right));
   right_layout->addWidget(note_, 1);
   auto* reading_buttons = new QHBoxLayout;
   reading_buttons->addWidget(save_note_);

@@ -13,6 +13,7 @@
 #include "reading/reading.h"
 #include "reading/reading_text.h"
 #include "worksheet/memory_worksheet.h"
+#include "worksheet/reading_captions.h"
 #include "worksheet/reading_moment.h"
 #include "worksheet/take_time.h"
 
@@ -20,12 +21,10 @@ namespace qelvora {
 namespace {
 
 
-constexpr std::u16string_view kQuestionLabel = u"所問之事：";
-constexpr std::u16string_view kMomentLabel = u"占時：";
-constexpr std::u16string_view kLunarLabel = u"　陰曆 ";
-constexpr std::u16string_view kRecordedLabel = u"記入時間：";
-constexpr std::u16string_view kRoleClose = u"：";
-constexpr std::u16string_view kNoteLabel = u"應驗：";
+constexpr std::u16string_view kNameClose = u"：";  // after a part's name or a field's role, before its text
+// Around the name of the lunar date where it follows the moment: "　陰曆 ".
+constexpr std::u16string_view kLunarOpen = u"　";
+constexpr std::u16string_view kLunarClose = u" ";
 
 // The values that outlive a click and that the report, the reading and the
 // next cast read: recorded so that a reading loaded back behaves as it did.
@@ -257,13 +256,18 @@ std::u16string ReadingDetail(const RecordedReading& recorded) {
   const ReadingSummary& row = recorded.row;
   std::u16string text;
   const auto line = [&](std::u16string_view part) { text.append(part).append(u"\n"); };
-  line(std::u16string(kQuestionLabel) + row.question);
-  line(std::u16string(kMomentLabel) + row.moment + (row.lunar.empty() ? u"" : std::u16string(kLunarLabel) + row.lunar));
-  line(std::u16string(kRecordedLabel) + row.recorded_local);
+  const auto named = [](std::u16string_view name, std::u16string_view part) {
+    return std::u16string(name).append(kNameClose).append(part);
+  };
+  line(named(kQuestionCaption, row.question));
+  std::u16string moment = named(kMomentCaption, row.moment);
+  if (!row.lunar.empty()) moment.append(kLunarOpen).append(kLunarCaption).append(kLunarClose).append(row.lunar);
+  line(moment);
+  line(named(kRecordedAtCaption, row.recorded_local));
   line(row.summary);
   line({});
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    if (HasRole(kFieldTable[i])) line(std::u16string(kFieldTable[i].role) + std::u16string(kRoleClose) + recorded.fields[i]);
+    if (HasRole(kFieldTable[i])) line(named(kFieldTable[i].role, recorded.fields[i]));
   }
   MemoryWorksheet sheet;
   Restore(recorded.fields, recorded.analysis_json, sheet);
@@ -272,7 +276,7 @@ std::u16string ReadingDetail(const RecordedReading& recorded) {
     for (const std::u16string& analysis_line : ReadingLines(*shown)) line(analysis_line);
   }
   line({});
-  text.append(kNoteLabel).append(row.note);
+  text.append(named(kNoteCaption, row.note));
   return text;
 }
 

@@ -2,17 +2,18 @@
 
 // The fixed texts of the printed page. Those it shares with the companion
 // window are at home elsewhere: the solar terms' in solar_term_texts.h, the
-// pillars' as the roles of their fields (worksheet.h).
+// pillars' as the roles of their fields (worksheet.h), the lunar date's and
+// the note's among the names of a reading's parts (reading_captions.h).
 
 #include <array>
 #include <string_view>
 
 #include "solar_terms/solar_term_texts.h"
+#include "worksheet/reading_captions.h"
 
 namespace qelvora {
 
 inline constexpr std::u16string_view kGregorianCaption = u"西曆";
-inline constexpr std::u16string_view kLunarCaption = u"陰曆";
 inline constexpr std::u16string_view kPillarsCaption = u"四柱";
 inline constexpr std::u16string_view kVoidCaption = u"空亡";
 inline constexpr std::u16string_view kCastCaption = u"起卦";
@@ -25,7 +26,6 @@ inline constexpr std::u16string_view kJudgementLabel = u"卦辭";
 inline constexpr std::u16string_view kTuanLabel = u"彖曰";
 inline constexpr std::u16string_view kImageLabel = u"象曰";
 inline constexpr std::u16string_view kLineTextLabel = u"爻辭";
-inline constexpr std::u16string_view kNoteCaption = u"應驗";
 // Where the second page ends before the note does.
 inline constexpr std::u16string_view kElided = u"（以下從略）";
 
