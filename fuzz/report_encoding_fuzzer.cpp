@@ -21,6 +21,7 @@
 #include "report/report_lines.h"
 #include "report/report_writer.h"
 #include "worksheet/memory_worksheet.h"
+#include "worksheet/reading_captions.h"
 
 #ifdef QELVORA_FUZZ_WITH_ICU
 #include <unicode/ucnv.h>
@@ -200,7 +201,7 @@ void CheckReport(std::u16string_view question, Field field, std::u16string_view 
   const std::optional<std::size_t> in_field = FirstPositionNotInBig5(field_text);
   if (in_question || in_field) {
     Require(!report, "a report with a character Big5 lacks is refused");
-    const std::u16string expected = in_question ? RefusalNaming(kQuestionRole, CharacterAt(question, *in_question))
+    const std::u16string expected = in_question ? RefusalNaming(kQuestionCaption, CharacterAt(question, *in_question))
                                                 : RefusalNaming(InfoOf(field).role, CharacterAt(field_text, *in_field));
     Require(report.error().message == expected, "the refusal names the field and the first refused character");
     return;

@@ -11,7 +11,7 @@
 #include "printed_reading/printed_reading_texts.h"
 #include "qt_text/qt_text.h"
 #include "reading/reading_texts.h"
-#include "report/report_lines.h"
+#include "worksheet/reading_captions.h"
 
 namespace qelvora {
 namespace {
@@ -180,7 +180,7 @@ void PageSetter::Question(const std::u16string& question) {
   const qreal pitch = Height(fonts_.question) * kLineSpacing;
   const int lines = std::min(std::max(1, paragraph.LineCount()), kMostQuestionLines);
   MakeRoom(pitch * lines);
-  Write(Q(kQuestionRole), fonts_.caption, QPointF(0, y_ + (Height(fonts_.question) - Height(fonts_.caption))),
+  Write(Q(kQuestionCaption), fonts_.caption, QPointF(0, y_ + (Height(fonts_.question) - Height(fonts_.caption))),
         kCaptionInk);
   for (int i = 0; i < lines && i < paragraph.LineCount(); ++i) {
     const QPointF at(caption_width, y_);

@@ -24,7 +24,6 @@ inline constexpr std::u16string_view kCastTimeLabel = u"占算時間:";
 inline constexpr std::u16string_view kLunarDateLabel = u"轉換陰曆:";
 inline constexpr std::u16string_view kPillarsLabel = u"轉換干支:";
 inline constexpr std::u16string_view kVoidLabel = u"空____亡:";
-inline constexpr std::u16string_view kQuestionRole = u"所問之事";  // the question, as a message names it
 inline constexpr std::u16string_view kDashLine = u"----------------------------";
 static_assert(kVoidLabel.size() == 7);
 static_assert(kDashLine.size() == 28 && kDashLine.find_first_not_of(u'-') == std::u16string_view::npos);

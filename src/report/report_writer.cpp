@@ -6,6 +6,7 @@
 #include "files/safe_file.h"
 #include "report/big5.h"
 #include "report/report_lines.h"
+#include "worksheet/reading_captions.h"
 
 namespace qelvora {
 namespace {
@@ -53,7 +54,7 @@ std::optional<std::u16string> NotInBig5(std::u16string_view role, std::u16string
 
 Result<std::string, Stop> EncodeReport(const Worksheet& sheet) {
   // In the order of the report: the question stands on its first line.
-  if (std::optional<std::u16string> refusal = NotInBig5(kQuestionRole, sheet.Question())) {
+  if (std::optional<std::u16string> refusal = NotInBig5(kQuestionCaption, sheet.Question())) {
     return Unexpected{Stop(*refusal)};
   }
   for (Field field : ReportFields(sheet)) {

@@ -2,8 +2,8 @@
 
 // The names of a reading's parts, once for every room that shows them: the
 // companion window's question and lunar date, the journal window's columns,
-// the lines of a recorded reading (each name then a full-width colon) and the
-// printed page.
+// the lines of a recorded reading (each name then a full-width colon), the
+// printed page, and the report's refusal that names the question.
 
 #include <string_view>
 
