@@ -19,7 +19,10 @@ int ExportJournal(const JournalChoice& choice, ExportFormat format, std::u16stri
     return kExitDone;
   }
   const JournalResult<std::int64_t> exported = journal->Export(out, format, search);
-  return exported ? kExitDone : Refused(exported.error(), err);
+  if (exported) return kExitDone;
+  // Standard output that failed is said once, with its reason, by RunCommandLine.
+  if (exported.error().kind == JournalError::Io && !out) return kExitRefused;
+  return Refused(exported.error(), err);
 }
 
 int ImportJournal(const JournalChoice& choice, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -188,6 +188,14 @@ fs::path PathOfText(std::u16string_view text) {
 #endif
 }
 
+fs::path PathOfArgument(std::string_view argument) {
+#ifdef _WIN32
+  return fs::path(std::u8string(argument.begin(), argument.end()));
+#else
+  return fs::path(std::string(argument));  // the bytes as they came, UTF-8 or not
+#endif
+}
+
 struct FileWrite::State {
   State(fs::path target_path, fs::path temporary_path, int descriptor_number)
       : target(std::move(target_path)),

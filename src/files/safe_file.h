@@ -62,6 +62,11 @@ std::u16string DisplayPath(const std::filesystem::path& path);
 // its UTF-16 units on Windows.
 std::filesystem::path PathOfText(std::u16string_view text);
 
+// The path an argument of a command line or an environment variable names:
+// on Linux its bytes, unchanged whether or not they are UTF-8; on Windows its
+// UTF-8, as the program read it from the wide command line or environment.
+std::filesystem::path PathOfArgument(std::string_view argument);
+
 // A file being written whole. Open judges the target and opens what is
 // written; Stream() takes the bytes; Finish() puts them in place. A write
 // dropped before Finish(), or one that failed, leaves a regular target as it

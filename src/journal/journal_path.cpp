@@ -1,20 +1,14 @@
 // Where the journal lives.
 
-#include <cstdlib>
-
+#include "files/environment.h"
+#include "files/safe_file.h"
 #include "journal/journal.h"
 #include "journal/internal/failures.h"
 
 namespace qelvora {
 namespace fs = std::filesystem;
 
-EnvironmentLookup ProcessEnvironment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-}
+EnvironmentLookup ProcessEnvironment() { return EnvironmentValue; }
 
 JournalResult<fs::path> DefaultJournalPath(const EnvironmentLookup& environment) {
   const auto set = [&](std::string_view name) -> std::optional<std::string> {
@@ -23,9 +17,9 @@ JournalResult<fs::path> DefaultJournalPath(const EnvironmentLookup& environment)
     return value;
   };
   const fs::path file_name = "journal.sqlite3";
-  if (auto named = set("QELVORA_JOURNAL")) return fs::path(*named);
+  if (auto named = set("QELVORA_JOURNAL")) return PathOfArgument(*named);
 #ifdef _WIN32
-  if (auto app_data = set("APPDATA")) return fs::path(*app_data) / "qelvora" / file_name;
+  if (auto app_data = set("APPDATA")) return PathOfArgument(*app_data) / "qelvora" / file_name;
 #else
   // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
   if (auto data_home = set("XDG_DATA_HOME"); data_home && fs::path(*data_home).is_absolute()) {

@@ -38,6 +38,10 @@ inline constexpr std::array<ChoiceWords, 2> kNumberOrder{{
     {"upper-first", u"先上", u"先得為上卦：先給的數為上卦"},
     {"lower-first", u"先下", u"先給的數為下卦，如工作表兩個方框由左至右"},
 }};
+inline constexpr std::array<ChoiceWords, 2> kStrokes{{
+    {"written", u"今寫", u"今日寫法的筆畫：Unihan 的 kTotalStrokes，兩說並存者取繁體"},
+    {"kangxi", u"康熙", u"康熙字典的筆畫：部首以原形計，如氵作水四畫、艹作艸六畫"},
+}};
 
 // In the order of RuleKey.
 inline constexpr std::array<RuleWords, kRuleCount> kRules{{
@@ -55,6 +59,7 @@ inline constexpr std::array<RuleWords, kRuleCount> kRules{{
      u"東經度數，西經為負，如 121.5"},
     {RuleKey::NumberOrder, "number_order", "--number-order", u"數序",
      u"命令列所給兩數何者為上卦；工作表的兩個方框不變", kNumberOrder, {}},
+    {RuleKey::Strokes, "strokes", "--strokes", u"筆畫", u"字占所數每個字的筆畫，因而所起之卦", kStrokes, {}},
 }};
 
 inline constexpr std::u16string_view kRulesLineOpen = u"依：";

@@ -71,7 +71,8 @@ Rules WorksheetRules() {
           .time_basis = TimeBasis::Clock,
           .zone = std::string(kChinaStandardZone),
           .longitude = std::nullopt,
-          .number_order = NumberOrder::LowerFirst};
+          .number_order = NumberOrder::LowerFirst,
+          .strokes = StrokeCount::Written};
 }
 
 std::span<const RuleWords> AllRuleWords() { return kRules; }
@@ -93,6 +94,7 @@ std::optional<RuleValueProblem> SetRule(Rules& rules, RuleKey key, std::string_v
     case RuleKey::QianKun: return SetChoice(rules.qian_kun, kQianKun, key, value);
     case RuleKey::TimeBasis: return SetChoice(rules.time_basis, kTimeBasis, key, value);
     case RuleKey::NumberOrder: return SetChoice(rules.number_order, kNumberOrder, key, value);
+    case RuleKey::Strokes: return SetChoice(rules.strokes, kStrokes, key, value);
     case RuleKey::Zone:
       // A name the database lacks is refused here, where the file names it, not
       // at the first reading it would stop.
@@ -117,6 +119,7 @@ const ChoiceWords* ChosenWords(const Rules& rules, RuleKey key) {
     case RuleKey::QianKun: return &kQianKun[Index(rules.qian_kun)];
     case RuleKey::TimeBasis: return &kTimeBasis[Index(rules.time_basis)];
     case RuleKey::NumberOrder: return &kNumberOrder[Index(rules.number_order)];
+    case RuleKey::Strokes: return &kStrokes[Index(rules.strokes)];
     case RuleKey::Zone:
     case RuleKey::Longitude: return nullptr;
   }
@@ -149,7 +152,8 @@ std::u16string ProblemMessage(const RuleValueProblem& problem) {
 }
 
 std::u16string RulesLine(const Rules& rules) {
-  // 月令 and 子時 first: they are the rules a reader asks about first.
+  // 月令 and 子時 first: they are the rules a reader asks about first. 筆畫
+  // bears on 字占 alone, whose reading shows its counts, so the line leaves it out.
   static constexpr RuleKey kLineOrder[] = {RuleKey::MonthCommand, RuleKey::ZiHour,    RuleKey::Earth,
                                            RuleKey::QianKun,      RuleKey::TimeBasis, RuleKey::Zone,
                                            RuleKey::Longitude,    RuleKey::NumberOrder};

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "strokes/strokes.h"
+
 namespace qelvora {
 
 // 月令: which month rules the strength of 體 and 用.
@@ -66,17 +68,28 @@ struct Rules {
   std::string zone{kChinaStandardZone};
   std::optional<double> longitude = std::nullopt;  // degrees east, -180 to 180; none until one is given
   NumberOrder number_order = NumberOrder::UpperFirst;
+  StrokeCount strokes = StrokeCount::Written;  // how 字占 counts a character's strokes
   friend bool operator==(const Rules&, const Rules&) = default;
 };
 
 // The rules the worksheet has always followed: the lunar month pillar, whole
 // 土 months, the 子 hour on its own day, the line rule, the clock's time, and
-// the boxes' order.
+// the boxes' order; strokes as they are written today.
 Rules WorksheetRules();
 
 // The rules, in the order of Rules.
-enum class RuleKey : std::uint8_t { MonthCommand, Earth, ZiHour, QianKun, TimeBasis, Zone, Longitude, NumberOrder };
-inline constexpr int kRuleCount = 8;
+enum class RuleKey : std::uint8_t {
+  MonthCommand,
+  Earth,
+  ZiHour,
+  QianKun,
+  TimeBasis,
+  Zone,
+  Longitude,
+  NumberOrder,
+  Strokes,
+};
+inline constexpr int kRuleCount = 9;
 
 // A choice in words: its settings and flag word, its two or three characters
 // for the line of rules, and a phrase for a settings dialog.
@@ -134,7 +147,7 @@ const ChoiceWords* ChosenWords(const Rules& rules, RuleKey key);
 
 // The line that says which rules a reading follows:
 // 依：月令 節氣 · 子時 同日 · 土旺 四季月 · 乾坤互卦 依爻 · 時間 鐘錶 · 時區 +08:00 · 數序 先上
-// with 經度 after 時區 when a longitude is given.
+// with 經度 after 時區 when a longitude is given; 筆畫 is not in it.
 std::u16string RulesLine(const Rules& rules);
 
 }  // namespace qelvora

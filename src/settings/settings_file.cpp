@@ -1,12 +1,12 @@
 #include "settings/settings_file.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "common/utf8.h"
+#include "files/environment.h"
 #include "files/safe_file.h"
 #include "report/report_writer.h"
 #include "settings/settings_messages.h"
@@ -158,9 +158,9 @@ std::optional<fs::path> SettingsPath(const EnvironmentVariable& environment) {
     return value;
   };
   const fs::path file_name = "settings.conf";
-  if (auto named = set("QELVORA_SETTINGS")) return fs::path(*named);
+  if (auto named = set("QELVORA_SETTINGS")) return PathOfArgument(*named);
 #ifdef _WIN32
-  if (auto app_data = set("APPDATA")) return fs::path(*app_data) / "qelvora" / file_name;
+  if (auto app_data = set("APPDATA")) return PathOfArgument(*app_data) / "qelvora" / file_name;
 #else
   // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
   if (auto config_home = set("XDG_CONFIG_HOME"); config_home && fs::path(*config_home).is_absolute()) {
@@ -172,11 +172,7 @@ std::optional<fs::path> SettingsPath(const EnvironmentVariable& environment) {
 }
 
 std::optional<fs::path> SettingsPath() {
-  return SettingsPath([](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+  return SettingsPath(EnvironmentValue);
 }
 
 SettingsRead ReadSettings(const fs::path& file) {

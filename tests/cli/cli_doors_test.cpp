@@ -125,7 +125,6 @@ TEST(CliStandardOutput, FullOutputIsToldOnceWithStatusOne) {
   struct Case {
     std::vector<std::string> arguments;
     std::string input;
-    bool alone = true;  // the only message; else the last, after the command's own
   };
   const Case cases[] = {
       {kReading, ""},
@@ -134,18 +133,14 @@ TEST(CliStandardOutput, FullOutputIsToldOnceWithStatusOne) {
       {{"--batch", "-"}, "2024-03-05 10:00\n2024-03-05 11:00 5 3\n"},
       {{"--help"}, ""},
       {{"journal", "list"}, ""},
-      {{"journal", "export"}, "", false},  // the journal says its export failed too
+      {{"journal", "export"}, ""},
   };
   const Output full{"> " + Quoted((folder / "full").string())};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     const auto run = RunCli(c.arguments, c.input, environment, full);
     EXPECT_EQ(run.status, 1);
-    if (c.alone) {
-      EXPECT_EQ(run.err, "無法寫出: 磁碟已滿\n");
-    } else {
-      EXPECT_THAT(run.err, ::testing::EndsWith("\n無法寫出: 磁碟已滿\n"));
-    }
+    EXPECT_EQ(run.err, "無法寫出: 磁碟已滿\n");
   }
 }
 

@@ -34,7 +34,8 @@ const Rules kChosen{.month_command = MonthCommand::Lunar,
                     .time_basis = TimeBasis::Standard,
                     .zone = "Asia/Taipei",
                     .longitude = 121.5,
-                    .number_order = NumberOrder::LowerFirst};
+                    .number_order = NumberOrder::LowerFirst,
+                    .strokes = StrokeCount::Kangxi};
 
 // What a write came to: "completed", or its message.
 std::string Written(const Outcome& outcome) { return outcome ? Utf8(outcome->message) : "completed"; }
@@ -95,7 +96,8 @@ TEST(SettingsFile, EachFormOfTheFileReadsAsItsRules) {
   const Case cases[] = {
       {"every rule",
        "month_command = lunar\nearth = eighteen-days\nzi_hour = next-day\nqian_kun = changed\n"
-       "time_basis = standard\nzone = Asia/Taipei\nlongitude = 121.5\nnumber_order = lower-first\n",
+       "time_basis = standard\nzone = Asia/Taipei\nlongitude = 121.5\nnumber_order = lower-first\n"
+       "strokes = kangxi\n",
        kChosen},
       {"empty", "", Rules{}},
       {"a byte-order mark alone", "\xEF\xBB\xBF", Rules{}},
@@ -223,27 +225,29 @@ TEST(SettingsFile, WritingKeepsEveryOtherLineAndRewritesTheRulesLinesInPlace) {
        "# by hand  \n\"it's\" = 1\nzone=Asia/Taipei\n\tkey\twith tab = \x1b[0m\n\n"
        "zi_hour = next-day\nmonth command = lunar\n"
        "month_command = solar\nearth = eighteen-days\nqian_kun = lines\ntime_basis = clock\n"
-       "number_order = upper-first\n"},
+       "number_order = upper-first\nstrokes = written\n"},
       {"a byte-order mark and CR LF kept, a refused value replaced, the longitude left out",
        "\xEF\xBB\xBFmonth_command = sola\r\nlongitude = 121.5\r\nnote = kept\r\nearth = whole-month\r\n"
        "zi_hour = same-day\r\nqian_kun = lines\r\ntime_basis = clock\r\nzone = +08:00\r\n",
        Rules{},
        "\xEF\xBB\xBFmonth_command = solar\r\nnote = kept\r\nearth = whole-month\r\n"
        "zi_hour = same-day\r\nqian_kun = lines\r\ntime_basis = clock\r\nzone = +08:00\r\n"
-       "number_order = upper-first\r\n"},
+       "number_order = upper-first\r\nstrokes = written\r\n"},
       {"a last line without its end gets one before the rules after it", "note = kept",
        Rules{.longitude = -0.13},
        "note = kept\nmonth_command = solar\nearth = whole-month\nzi_hour = same-day\nqian_kun = lines\n"
-       "time_basis = clock\nzone = +08:00\nlongitude = -0.13\nnumber_order = upper-first\n"},
+       "time_basis = clock\nzone = +08:00\nlongitude = -0.13\nnumber_order = upper-first\n"
+       "strokes = written\n"},
       {"a last CR gets its LF", "note = kept\r", Rules{.zone = "UTC"},
        "note = kept\r\nmonth_command = solar\r\nearth = whole-month\r\nzi_hour = same-day\r\n"
-       "qian_kun = lines\r\ntime_basis = clock\r\nzone = UTC\r\nnumber_order = upper-first\r\n"},
+       "qian_kun = lines\r\ntime_basis = clock\r\nzone = UTC\r\nnumber_order = upper-first\r\n"
+       "strokes = written\r\n"},
       {"a rule's last line rewritten without an end it never had",
        "month_command = solar\nearth = whole-month\nzi_hour = same-day\nqian_kun = lines\n"
-       "time_basis = clock\nlongitude = 1\nnumber_order = upper-first\nzone = +08:00",
+       "time_basis = clock\nlongitude = 1\nnumber_order = upper-first\nstrokes = written\nzone = +08:00",
        Rules{.zone = "Europe/London", .longitude = 1.0},
        "month_command = solar\nearth = whole-month\nzi_hour = same-day\nqian_kun = lines\n"
-       "time_basis = clock\nlongitude = 1\nnumber_order = upper-first\nzone = Europe/London"},
+       "time_basis = clock\nlongitude = 1\nnumber_order = upper-first\nstrokes = written\nzone = Europe/London"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -279,7 +283,8 @@ TEST(SettingsFile, ANewFileInANewFolderOpensWithTheChoicesAndReadsBack) {
   EXPECT_NE(text.find("# zi_hour（子時）: same-day | next-day | split\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(
       "\nmonth_command = lunar\nearth = eighteen-days\nzi_hour = next-day\nqian_kun = changed\n"
-      "time_basis = standard\nzone = Asia/Taipei\nlongitude = 121.5\nnumber_order = lower-first\n"))
+      "time_basis = standard\nzone = Asia/Taipei\nlongitude = 121.5\nnumber_order = lower-first\n"
+      "strokes = kangxi\n"))
       << text;
 }
 
