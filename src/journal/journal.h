@@ -31,6 +31,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -119,6 +120,12 @@ struct RecordedReading {
 // Which rows of a list: newest first, those after the row whose order is
 // `after` (the last row of the page before; none for the first page), at most
 // `limit` rows (1 to 1000). A page costs the same wherever it lies.
+// A line of a hexagram: its King Wen number, 1 to 64, and the line from the bottom, 1 to 6.
+struct HexagramLine {
+  int king_wen;
+  int line;
+};
+
 struct Page {
   std::optional<std::int64_t> after;
   std::int64_t limit = 100;
@@ -193,7 +200,11 @@ class Journal {
   // (blanks around it dropped; letters A to Z match either case), newest
   // first. An empty text finds every reading.
   JournalResult<std::int64_t> CountMatching(std::u16string_view text);
-  JournalResult<std::vector<ReadingSummary>> Search(std::u16string_view text, Page page);
+  // With moving lines, also the readings whose 本卦 was cast with one of them
+  // moving: a search of the moving line's words in the classic, which the
+  // journal does not hold.
+  JournalResult<std::vector<ReadingSummary>> Search(std::u16string_view text, Page page,
+                                                    std::span<const HexagramLine> moving = {});
 
   // NotFound when no reading has the id or the uid (「此占例已不存在」 by uid:
   // the reading was there when the caller saw it).

@@ -53,6 +53,20 @@ std::u16string Trimmed(std::u16string_view text) {
   return std::u16string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
+// The instr that decides among the readings a longer text's pairs find.
+constexpr std::string_view kHoldsText =
+    " AND (instr(lower(reading.question), ?2) > 0 OR instr(lower(reading.note), ?2) > 0"
+    " OR instr(lower(reading.names), ?2) > 0)";
+
+// A recorded reading's 本卦 and moving line as king_wen * 8 + line, from its
+// analysis in either shape loading reads; null without a cast.
+constexpr std::string_view kMovingLineOf =
+    "(CASE WHEN json_valid(reading.analysis) THEN"
+    " coalesce(json_extract(reading.analysis, '$.\"本卦\".king_wen'),"
+    " json_extract(reading.analysis, '$.primary.king_wen')) * 8 +"
+    " coalesce(json_extract(reading.analysis, '$.\"動爻\"'), json_extract(reading.analysis, '$.cast.moving_line'))"
+    " END)";
+
 }  // namespace
 
 std::string AsciiLowered(std::string text) {
@@ -97,11 +111,28 @@ SearchQuery SearchQuery::For(std::u16string_view text) {
     search.match += '"' + pair + '"';
   }
   if (points.size() > 2) {
-    search.found += " AND (instr(lower(reading.question), ?2) > 0 OR instr(lower(reading.note), ?2) > 0"
-                    " OR instr(lower(reading.names), ?2) > 0)";
+    search.found += kHoldsText;
     search.verify = true;
     search.lowered = std::move(wanted);
   }
+  return search;
+}
+
+SearchQuery SearchQuery::For(std::u16string_view text, std::span<const HexagramLine> moving) {
+  SearchQuery search = For(text);
+  if (search.match.empty() || moving.empty()) return search;
+  search.found = " FROM reading WHERE (reading.sort_key IN (SELECT rowid FROM reading_grams WHERE reading_grams MATCH ?1)";
+  if (search.verify) search.found += kHoldsText;
+  search.found += " OR ";
+  search.found += kMovingLineOf;
+  search.found += " IN (SELECT value FROM json_each(?5)))";
+  search.place = "reading.sort_key";
+  search.moving = "[";
+  for (const HexagramLine& line : moving) {
+    if (search.moving.size() > 1) search.moving += ',';
+    search.moving += std::to_string(line.king_wen * 8 + line.line);
+  }
+  search.moving += ']';
   return search;
 }
 
@@ -109,6 +140,7 @@ void SearchQuery::Bind(SQLite::Statement& statement) const {
   if (match.empty()) return;
   statement.bind(1, match);
   if (verify) statement.bind(2, lowered);
+  if (!moving.empty()) statement.bind(5, moving);
 }
 
 std::string SearchQuery::PageSql(std::string_view columns) const {
@@ -142,9 +174,10 @@ JournalResult<std::int64_t> Journal::CountMatching(std::u16string_view text) {
   });
 }
 
-JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view text, Page page) {
+JournalResult<std::vector<ReadingSummary>> Journal::Search(std::u16string_view text, Page page,
+                                                          std::span<const HexagramLine> moving) {
   return impl_->Run([&]() -> JournalResult<std::vector<ReadingSummary>> {
-    const SearchQuery search = SearchQuery::For(text);
+    const SearchQuery search = SearchQuery::For(text, moving);
     if (search.match.empty()) return List(page);
     SQLite::Statement found(impl_->db, search.PageSql(kReadingColumns));
     search.Bind(found);

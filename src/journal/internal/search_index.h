@@ -7,8 +7,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "journal/journal.h"
 
 namespace qelvora {
 
@@ -26,6 +29,9 @@ std::string AsciiLowered(std::string text);
 struct SearchQuery {
   // The search for `text`, blanks around it dropped.
   static SearchQuery For(std::u16string_view text);
+  // The same, that also finds the readings whose 本卦 was cast with one of
+  // these lines moving, the words notwithstanding: ?5.
+  static SearchQuery For(std::u16string_view text, std::span<const HexagramLine> moving);
 
   // The rows: " FROM ... WHERE ...", with parameters ?1 and ?2, and the
   // place in the list to compare with the page's start.
@@ -34,6 +40,7 @@ struct SearchQuery {
   std::string match;     // the FTS5 query, ?1; empty when every reading is found
   bool verify = false;   // whether the terms only narrow the rows down and ?2 decides
   std::string lowered;   // the text itself, ?2
+  std::string moving;    // the moving lines, ?5: a JSON array of king_wen * 8 + line; empty when not asked
   void Bind(SQLite::Statement& statement) const;
   // The rows of one page: those before ?3 newest first, at most ?4.
   std::string PageSql(std::string_view columns) const;
