@@ -86,6 +86,24 @@ void BM_BatchLine(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchLine);
 
+// The same line with the classic's texts of its three hexagrams (--texts).
+void BM_BatchLineWithTexts(benchmark::State& state) {
+  const Sample& sample = RandomReadings();
+  BatchAnswers answers(StrokeCount::Written, true);
+  std::string out;
+  std::size_t i = 0;
+  std::int64_t failed = 0;
+  for (auto _ : state) {
+    out.clear();
+    failed += !answers.Answer(sample.lines[i % kSampleSize], static_cast<std::int64_t>(i + 1), out);
+    benchmark::DoNotOptimize(out.data());
+    ++i;
+  }
+  if (failed > 0) state.SkipWithError("a reading of 1912 to 2048 failed");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BatchLineWithTexts);
+
 // The whole --batch loop over 4096 lines, from a stream to a stream.
 void BM_BatchStream(benchmark::State& state) {
   std::string input;
@@ -93,7 +111,8 @@ void BM_BatchStream(benchmark::State& state) {
   for (auto _ : state) {
     std::istringstream in(input);
     std::ostringstream out;
-    if (!RunBatch(in, out)) state.SkipWithError("a reading of 1912 to 2048 failed");
+    BatchAnswers answers;
+    if (!RunBatch(in, out, answers)) state.SkipWithError("a reading of 1912 to 2048 failed");
     benchmark::DoNotOptimize(out.tellp());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSampleSize));

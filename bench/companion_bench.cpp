@@ -33,7 +33,7 @@
 
 #include "app/companion_window.h"
 #include "app/main_window.h"
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "offscreen_child.h"
 
 namespace qelvora {

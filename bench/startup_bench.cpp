@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
 #include "offscreen_child.h"

@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "casting/trigram_choice.h"
 #include "reading/reading.h"
 #include "reading/reading_texts.h"

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "print/hexagram_drawing.h"
 
 namespace qelvora {

@@ -24,7 +24,7 @@
 #include "app/example_chooser.h"
 #include "app/hexagram_view.h"
 #include "app/journal_opening.h"
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "calendar/convert_to_lunar.h"
 #include "app/reading_printing.h"
 #include "casting/cast_commands.h"

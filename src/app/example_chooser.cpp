@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "reading/reading_texts.h"
 
 namespace qelvora {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "classic_text/classic_text.h"
 #include "print/hexagram_drawing.h"
 #include "reading/reading_texts.h"

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 
 namespace qelvora {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/journal_session.h"
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 
 namespace qelvora {
 namespace {

@@ -20,7 +20,7 @@
 #include "app/journal_opening.h"
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "common/utf8.h"
 #include "printed_reading/printed_reading.h"
 #include "printed_reading/printed_reading_texts.h"

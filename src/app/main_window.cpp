@@ -22,7 +22,7 @@
 #include "app/journal_session.h"
 #include "app/journal_window.h"
 #include "app/line_box.h"
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
 #include "cases/replay_example.h"

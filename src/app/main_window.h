@@ -58,7 +58,7 @@ class MainWindow : public QMainWindow, public Worksheet {
 
   // Out-of-date results (Worksheet::IsOutOfDate) are shown in grey italics
   // (the hexagram lines faded) with a tooltip saying why (kOutOfDateTip of
-  // app/qt_text.h); their texts stay as they are.
+  // qt_text/qt_text.h); their texts stay as they are.
   // Asked by 檔案 before the save dialog while a result is out of date.
   static constexpr std::u16string_view kSaveOutOfDateQuestion = u"部分結果與目前的輸入不符，仍要存檔嗎？";
   static constexpr std::u16string_view kSaveButton = u"存檔";

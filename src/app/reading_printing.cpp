@@ -4,7 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "app/qt_text.h"
+#include "qt_text/qt_text.h"
 #include "print/pdf_file.h"
 #include "print/printer/printer.h"
 

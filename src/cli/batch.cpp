@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/cast_options.h"
 #include "session/headless_reading.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
@@ -19,9 +20,12 @@ namespace {
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Up to five words of the line; a fifth means one too many.
+// The words of a line, up to the most any form has and one more, each with
+// where it starts, for a text that is the rest of the line.
 struct Words {
-  std::array<std::string_view, 5> words;
+  static constexpr std::size_t kMost = 7;  // three: DATE TIME A B C, and one too many
+  std::array<std::string_view, kMost> words;
+  std::array<std::size_t, kMost> starts{};
   std::size_t count = 0;
   std::string_view operator[](std::size_t i) const { return words[i]; }
 };
@@ -29,34 +33,69 @@ struct Words {
 Words WordsOf(std::string_view line) {
   Words words;
   std::size_t position = 0;
-  while (words.count < words.words.size()) {
+  while (words.count < Words::kMost) {
     while (position < line.size() && IsBlank(line[position])) ++position;
     if (position == line.size()) break;
     const std::size_t start = position;
     while (position < line.size() && !IsBlank(line[position])) ++position;
+    words.starts[words.count] = start;
     words.words[words.count++] = line.substr(start, position - start);
   }
   return words;
 }
 
-Result<ReadingRequest, std::string> RequestOf(std::string_view line) {
+std::string_view TrimmedBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The form a line of each method has, in the order of CastMethod: how many words after the moment.
+constexpr std::array<std::string_view, 6> kLineForms{
+    "YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing",
+    "time: YYYY-MM-DD HH:MM[:SS]",
+    "three: YYYY-MM-DD HH:MM[:SS] A B C",
+    "one: YYYY-MM-DD HH:MM[:SS] N",
+    "text: YYYY-MM-DD HH:MM[:SS] TEXT",
+    "trigrams: YYYY-MM-DD HH:MM[:SS] UPPER LOWER",
+};
+constexpr std::array<std::size_t, 6> kInputWords{2, 0, 3, 1, 0, 2};
+
+std::string Give(CastMethod method) { return "give " + std::string(kLineForms[static_cast<std::size_t>(method)]); }
+
+Result<ReadingRequest, std::string> RequestOf(std::string_view line, StrokeCount strokes) {
   const Words words = WordsOf(line);
-  if (words.count != 2 && words.count != 4) {
-    return Unexpected{std::string("give YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing")};
+  std::size_t first = 0;  // the date's word
+  CastWords cast;
+  if (words.count > 0 && words[0].ends_with(':')) {
+    const std::string_view id = words[0].substr(0, words[0].size() - 1);
+    cast.method = MethodNamed(id);
+    if (!cast.method) return Unexpected{"\"" + std::string(id) + "\" is no method: give " + MethodIds()};
+    first = 1;
   }
-  const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[0]);
+  const CastMethod method = cast.method.value_or(words.count == first + 2 ? CastMethod::Time : CastMethod::Numbers);
+  const std::size_t inputs = words.count - std::min(words.count, first + 2);
+  const bool shaped = method == CastMethod::Text ? inputs > 0 : inputs == kInputWords[static_cast<std::size_t>(method)];
+  if (words.count < first + 2 || !shaped) return Unexpected{Give(method)};
+
+  const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[first]);
   if (!date) return Unexpected{date.error()};
-  const Result<TimeOfDay, std::string> time = ReadTime(words[1]);
+  const Result<TimeOfDay, std::string> time = ReadTime(words[first + 1]);
   if (!time) return Unexpected{time.error()};
-  ReadingRequest request{ClockAt(*date, *time), std::nullopt};
-  if (words.count == 4) {
-    Result<std::u16string, std::string> lower = ReadNumber(words[2]);
-    if (!lower) return Unexpected{lower.error()};
-    Result<std::u16string, std::string> upper = ReadNumber(words[3]);
-    if (!upper) return Unexpected{upper.error()};
-    request.numbers = std::array{std::move(*lower), std::move(*upper)};
+  const std::size_t input = first + 2;
+  switch (method) {
+    case CastMethod::Text: cast.text = std::string(TrimmedBlanks(line.substr(words.starts[input]))); break;
+    case CastMethod::Trigrams:
+      cast.upper = std::string(words[input]);
+      cast.lower = std::string(words[input + 1]);
+      break;
+    default:
+      for (std::size_t i = input; i < words.count; ++i) {
+        const Result<std::u16string, std::string> number = ReadNumber(words[i]);
+        if (!number) return Unexpected{number.error()};
+        cast.numbers.emplace_back(words[i]);
+      }
   }
-  return request;
+  return WithCast(ReadingRequest{ClockAt(*date, *time)}, cast, strokes);
 }
 
 }  // namespace
@@ -76,7 +115,7 @@ void BatchAnswers::AppendError(std::int64_t line_number, std::string_view error,
 }
 
 bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::string& out) {
-  const Result<ReadingRequest, std::string> request = RequestOf(line);
+  const Result<ReadingRequest, std::string> request = RequestOf(line, strokes_);
   if (!request) {
     AppendError(line_number, request.error(), out);
     return false;
@@ -124,10 +163,9 @@ bool NextLine(std::istream& in, std::vector<char>& buffer, BatchLine& line) {
 
 }  // namespace
 
-bool RunBatch(std::istream& in, std::ostream& out) {
+bool RunBatch(std::istream& in, std::ostream& out, BatchAnswers& answerer) {
   constexpr std::size_t kFlushAt = 1 << 16;
   bool all_answered = true;
-  BatchAnswers answerer;
   std::string answers;
   std::vector<char> buffer(BatchAnswers::kLongestLine + 2);
   BatchLine line;

@@ -1,7 +1,16 @@
 #pragma once
 
-// Many readings at once: one a line, "YYYY-MM-DD HH:MM[:SS] [LOWER UPPER]",
-// each answered by one line of JSON (JSON Lines) in the order they came.
+// Many readings at once: one a line, each answered by one line of JSON (JSON
+// Lines) in the order they came. A line is the moment and the cast's inputs,
+// after the method's id and a colon for a method the words do not tell:
+//
+//   YYYY-MM-DD HH:MM[:SS]                    時間取卦 (time: the same)
+//   YYYY-MM-DD HH:MM[:SS] LOWER UPPER        心易加時辰 (numbers: the same)
+//   three: YYYY-MM-DD HH:MM[:SS] A B C
+//   one: YYYY-MM-DD HH:MM[:SS] N
+//   text: YYYY-MM-DD HH:MM[:SS] TEXT         the rest of the line, its strokes
+//                                            counted as the batch's --strokes says
+//   trigrams: YYYY-MM-DD HH:MM[:SS] UPPER LOWER
 
 #include <cstdint>
 #include <iosfwd>
@@ -9,6 +18,7 @@
 #include <string_view>
 
 #include "cli/reading_json.h"
+#include "strokes/strokes.h"
 #include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
@@ -17,6 +27,10 @@ namespace qelvora {
 // and its buffer from one line to the next.
 class BatchAnswers {
  public:
+  // strokes: how a text line counts; with_texts: every reading with its "texts".
+  explicit BatchAnswers(StrokeCount strokes = StrokeCount::Written, bool with_texts = false)
+      : strokes_(strokes), json_(with_texts) {}
+
   // The longest line a batch reads: a reading needs some thirty bytes, and a
   // longer line is refused by its number without being held whole.
   static constexpr std::size_t kLongestLine = 1 << 16;
@@ -31,13 +45,15 @@ class BatchAnswers {
  private:
   void AppendError(std::int64_t line_number, std::string_view error, std::string& out);
 
+  StrokeCount strokes_;
   MemoryWorksheet sheet_;
   ReadingJsonWriter json_;
   JsonWriter errors_;
 };
 
-// Answers every line of in on out; blank lines are passed over. Stops when
-// out fails. False when any line failed, out failed or in could not be read.
-bool RunBatch(std::istream& in, std::ostream& out);
+// Answers every line of in on out with answers; blank lines are passed over.
+// Stops when out fails. False when any line failed, out failed or in could
+// not be read.
+bool RunBatch(std::istream& in, std::ostream& out, BatchAnswers& answers);
 
 }  // namespace qelvora

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "cli/batch.h"
 #include "cli/command_line.h"
 
 namespace qelvora {
@@ -17,8 +18,8 @@ class BatchCommand {
   bool Given() const { return batch_->count() > 0; }
   CLI::Option* Option() const { return batch_; }
 
-  // Answers every line of the file, or of standard input for "-".
-  int Run(const CommandLineIo& io) const;
+  // Answers every line of the file, or of standard input for "-", with answers.
+  int Run(const CommandLineIo& io, BatchAnswers& answers) const;
 
  private:
   std::string file_;

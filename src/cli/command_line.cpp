@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/batch_command.h"
+#include "cli/case_commands.h"
 #include "cli/command_support.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_command.h"
@@ -28,6 +29,7 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
                  "the journal file; else QELVORA_JOURNAL, else $XDG_DATA_HOME/qelvora/journal.sqlite3")
       ->type_name("FILE");
   const JournalCommands journal(app);
+  const CasesCommand cases(app);
   for (CLI::Option* reading_only : reading.OwnOptions()) batch.Option()->excludes(reading_only);
 
   try {
@@ -44,14 +46,16 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
     return UsageError(io.err, e.what());
   }
 
-  if (journal.Parsed()) {
+  if (journal.Parsed() || cases.Parsed()) {
     std::vector<CLI::Option*> reading_only = reading.OwnOptions();
-    reading_only.insert(reading_only.end(), {reading.Format(), batch.Option()});
+    reading_only.insert(reading_only.end(), {reading.Format(), reading.Texts(), batch.Option()});
     for (const CLI::Option* option : reading_only) {
       if (option->count() > 0) {
-        return UsageError(io.err, option->get_name() + " is for a reading, not for a journal command");
+        return UsageError(io.err, option->get_name() + " is for a reading, not for " +
+                                      (cases.Parsed() ? "cases" : "a journal command"));
       }
     }
+    if (cases.Parsed()) return cases.Run(io);
     if (const std::optional<std::string> problem = journal.UsageProblem()) return UsageError(io.err, *problem);
     return journal.Run(ChoiceOf(journal_file, io), io);
   }
@@ -59,10 +63,11 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
     if (reading.FormatName() != "json" && reading.Format()->count() > 0) {
       return UsageError(io.err, "--batch answers in JSON Lines only");
     }
-    return batch.Run(io);
+    BatchAnswers answers(reading.Strokes(io), reading.WithTexts());
+    return batch.Run(io, answers);
   }
   if (!reading.Given()) {
-    return UsageError(io.err, "give --date and --time, --now, --batch or a journal command (see --help)");
+    return UsageError(io.err, "give --date and --time, --now, --case, --batch, cases or a journal command (see --help)");
   }
   return reading.Run(io, journal_file);
 }

@@ -12,10 +12,12 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "worksheet/worksheet.h"
 #include "journal/journal.h"
+#include "printed_reading/printed_reading.h"
+#include "worksheet/worksheet.h"
 
 namespace qelvora {
 
@@ -25,12 +27,20 @@ inline constexpr int kExitUsage = 2;
 
 inline constexpr std::u16string_view kCannotWrite = u"無法寫出:";
 
+// Writes the printed page as PDF to the file an argument names, or to out for
+// "-"; 0 when it was written, else 1 with the message on err.
+using PdfWriter = std::function<int(const PrintedReading& page, std::string_view file, std::ostream& out,
+                                    std::ostream& err)>;
+
 struct CommandLineIo {
   std::istream& in;
   std::ostream& out;  // over a DescriptorBuffer, for the reason a write failed
   std::ostream& err;
   EnvironmentLookup environment;
   std::function<ClockReading()> clock;  // the local clock, for --now
+  // The printed page's writer (print/pdf_command.h), which needs Qt; none in
+  // a build without it, where --pdf is refused.
+  PdfWriter write_pdf = {};
 };
 
 // arguments: the program's name first, then each as the system gave it

@@ -6,18 +6,13 @@
 #include "common/utf8.h"
 #include "files/descriptor_buffer.h"
 #include "files/safe_file.h"
+#include "settings/settings_file.h"
 
 namespace qelvora {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& argument) {
-#ifdef _WIN32
-  return fs::path(std::u8string(argument.begin(), argument.end()));
-#else
-  return fs::path(argument);  // the bytes as they came, UTF-8 or not
-#endif
-}
+fs::path PathOf(const std::string& argument) { return PathOfArgument(argument); }
 
 void Say(std::ostream& stream, std::u16string_view message) { stream << ToUtf8(message) << '\n'; }
 
@@ -69,6 +64,14 @@ Input::Input(const std::string& argument, std::istream& standard) : stream_(&sta
 int CannotRead(std::ostream& err, const std::string& argument, int error) {
   Say(err, u"qelvora-cli: cannot read \"" + ShownFromUtf8(argument) + u"\": " + SystemReason(error));
   return kExitRefused;
+}
+
+StrokeCount SettingsStrokes(const CommandLineIo& io) {
+  const std::optional<fs::path> file = SettingsPath(io.environment);
+  if (!file) return StrokeCount::Written;
+  const SettingsRead read = ReadSettings(*file);
+  for (const std::u16string& problem : read.problems) Say(io.err, problem);
+  return read.rules.strokes;
 }
 
 JournalChoice ChoiceOf(const std::string& journal, const CommandLineIo& io) {

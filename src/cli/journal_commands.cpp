@@ -102,6 +102,7 @@ JournalCommands::JournalCommands(CLI::App& app) {
   search_ = journal_->add_subcommand("search",
                                      "the readings whose question, note or hexagrams hold TEXT; exit 1 when none");
   search_->add_option("TEXT", text_, text_help)->required();
+  search_->add_flag("--texts", search_texts_, "also the readings whose moving line's 爻辭 holds TEXT");
   show_ = journal_->add_subcommand("show", "one reading whole");
   show_->add_option("ID", id_, "the reading's id, as list shows it")->required();
   show_->add_option("--format", show_format_, "text (the default) or json")->check(CLI::IsMember({"text", "json"}));
@@ -133,7 +134,7 @@ int JournalCommands::Run(const JournalChoice& choice, const CommandLineIo& io) c
   const std::u16string text = FromUtf8Lenient(text_);
   const std::int64_t id = ReadId(id_).value_or(0);
   if (list_->parsed()) return ListJournal(choice, io.out, io.err);
-  if (search_->parsed()) return SearchJournal(choice, text, io.out, io.err);
+  if (search_->parsed()) return SearchJournal(choice, text, search_texts_, io.out, io.err);
   if (show_->parsed()) return ShowReading(choice, id, show_format_ == "json", io.out, io.err);
   if (export_->parsed()) {
     return ExportJournal(choice, export_format_ == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, text,

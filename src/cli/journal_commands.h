@@ -76,13 +76,16 @@ class JournalCommands {
   std::string show_format_ = "text";
   std::string output_;
   std::string file_;
+  bool search_texts_ = false;
   std::string id_;  // read by ReadId, which takes decimal digits alone
 };
 
 // The commands' own work, once the journal is chosen.
 int ListJournal(const JournalChoice& choice, std::ostream& out, std::ostream& err);
-// Exit status 1 when nothing was found.
-int SearchJournal(const JournalChoice& choice, std::u16string_view text, std::ostream& out, std::ostream& err);
+// With line_texts, also the readings whose moving line's 爻辭 holds the
+// text. Exit status 1 when nothing was found.
+int SearchJournal(const JournalChoice& choice, std::u16string_view text, bool line_texts, std::ostream& out,
+                  std::ostream& err);
 // The reading whole: as ReadingDetail's text, or as one JSON object with the
 // recorded reading's members as export writes them and, in "reading", the
 // reading's JSON as `--format json` gives it (null without a cast).

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "classic_text/classic_text.h"
 #include "cli/journal_commands.h"
 
 namespace qelvora {
@@ -36,6 +37,21 @@ JournalResult<std::int64_t> WriteRows(Fetch&& fetch, std::ostream& out) {
   return written;
 }
 
+// The lines of the 64 hexagrams whose 爻辭 holds text, blanks around it dropped.
+std::vector<HexagramLine> LinesHolding(std::u16string_view text) {
+  constexpr std::u16string_view kBlanks = u" \t\r\n\u3000";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  std::vector<HexagramLine> lines;
+  if (first == std::u16string_view::npos) return lines;
+  const std::u16string_view wanted = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  for (int king_wen = 1; king_wen <= 64; ++king_wen) {
+    for (int line = 1; line <= 6; ++line) {
+      if (LineTextOf(king_wen, line).text.find(wanted) != std::u16string_view::npos) lines.push_back({king_wen, line});
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 int ListJournal(const JournalChoice& choice, std::ostream& out, std::ostream& err) {
@@ -45,10 +61,12 @@ int ListJournal(const JournalChoice& choice, std::ostream& out, std::ostream& er
   return written ? kExitDone : Refused(written.error(), err);
 }
 
-int SearchJournal(const JournalChoice& choice, std::u16string_view text, std::ostream& out, std::ostream& err) {
+int SearchJournal(const JournalChoice& choice, std::u16string_view text, bool line_texts, std::ostream& out,
+                  std::ostream& err) {
   std::optional<Journal> journal = OpenChosenJournal(choice, true, err);
   if (!journal) return kExitRefused;
-  const auto written = WriteRows([&](Page page) { return journal->Search(text, page); }, out);
+  const std::vector<HexagramLine> moving = line_texts ? LinesHolding(text) : std::vector<HexagramLine>{};
+  const auto written = WriteRows([&](Page page) { return journal->Search(text, page, moving); }, out);
   if (!written) return Refused(written.error(), err);
   return *written > 0 ? kExitDone : kExitRefused;  // as grep: found nothing is 1
 }

@@ -1,8 +1,10 @@
 // journal show: one reading whole, as text or as JSON.
 
+#include <optional>
 #include <ostream>
 
 #include "cli/journal_commands.h"
+#include "cli/reading_classic.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
 #include "journal/recording.h"
@@ -12,14 +14,32 @@
 namespace qelvora {
 namespace {
 
-// The reading's JSON as --format json gives it for the worksheet the
-// recording loads back into; null when it holds no cast.
-std::string ReadingJsonOf(const RecordedReading& recorded) {
-  MemoryWorksheet sheet;
+// The reading of the worksheet the recording loads back into; none when it holds no cast.
+std::optional<Reading> ReadingLoaded(const RecordedReading& recorded, MemoryWorksheet& sheet) {
   LoadIntoWorksheet(recorded, sheet);
   const Result<CastInput, NoCast> cast = LastCast(sheet);
-  if (!cast) return "null";
-  return std::string(ReadingJsonWriter().Write(sheet, ReadingOf(*cast)));
+  if (!cast) return std::nullopt;
+  return ReadingOf(*cast);
+}
+
+// The reading's JSON as --format json --texts gives it; null when it holds no cast.
+std::string ReadingJsonOf(const RecordedReading& recorded) {
+  MemoryWorksheet sheet;
+  const std::optional<Reading> reading = ReadingLoaded(recorded, sheet);
+  return reading ? std::string(ReadingJsonWriter(true).Write(sheet, *reading)) : "null";
+}
+
+// ReadingDetail, then the classic's lines of its cast, from the classic's
+// table: the journal keeps the hexagrams, not their texts.
+std::string ReadingDetailWithTexts(const RecordedReading& recorded) {
+  std::string text = ToUtf8(ReadingDetail(recorded));
+  text += '\n';
+  MemoryWorksheet sheet;
+  if (const std::optional<Reading> reading = ReadingLoaded(recorded, sheet)) {
+    text += '\n';
+    text += ClassicTextLines(*reading);
+  }
+  return text;
 }
 
 }  // namespace
@@ -34,7 +54,7 @@ int ShowReading(const JournalChoice& choice, std::int64_t id, bool json, std::os
     object.pop_back();  // its closing brace, for one member more
     out << object << ",\"reading\":" << ReadingJsonOf(*recorded) << "}\n";
   } else {
-    out << ToUtf8(ReadingDetail(*recorded)) << '\n';
+    out << ReadingDetailWithTexts(*recorded);
   }
   out.flush();
   return kExitDone;

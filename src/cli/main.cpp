@@ -8,6 +8,9 @@
 #include "cli/command_line.h"
 #include "cli/local_clock.h"
 #include "files/descriptor_buffer.h"
+#ifdef QELVORA_CLI_PDF
+#include "print/pdf_command.h"
+#endif
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -77,6 +80,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   qelvora::DescriptorBuffer output(standard_output);
   std::ostream out(&output);
-  const qelvora::CommandLineIo io{std::cin, out, std::cerr, qelvora::ProcessEnvironment(), qelvora::LocalClockNow};
+  qelvora::CommandLineIo io{std::cin, out, std::cerr, qelvora::ProcessEnvironment(), qelvora::LocalClockNow};
+#ifdef QELVORA_CLI_PDF
+  io.write_pdf = qelvora::WritePdfCommand;
+#endif
   return qelvora::RunCommandLine(Arguments(argc, argv), io);
 }

@@ -4,14 +4,28 @@
 #include <ostream>
 
 #include "cli/arguments.h"
+#include "cli/case_commands.h"
+#include "cli/cast_options.h"
 #include "cli/command_support.h"
 #include "cli/journal_record.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
+#include "printed_reading/printed_reading.h"
+#include "reading/reading_texts.h"
 #include "report/report_writer.h"
 #include "session/headless_reading.h"
 
 namespace qelvora {
+namespace {
+
+std::vector<std::string> MethodIdList() {
+  std::vector<std::string> ids;
+  for (const MethodInfo& info : kCastMethods) ids.push_back(ToUtf8(info.id));
+  return ids;
+}
+
+}  // namespace
+
 ReadingCommand::ReadingCommand(CLI::App& app) {
   date_ = app.add_option("--date", date_text_, "Gregorian date of the reading")
               ->type_name("YYYY-MM-DD")
@@ -20,17 +34,39 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
               ->type_name("HH:MM[:SS]")
               ->check(CheckWith(ReadTime, "TIME"));
   now_option_ = app.add_flag("--now", now_, "the reading for this moment, by the computer's clock");
-  numbers_option_ =
-      app.add_option("--numbers", numbers_, "cast 心易加時辰 from the lower and the upper number; else 時間取卦")
-          ->expected(2)
-          ->type_name("LOWER UPPER")
-          ->check(CheckWith(ReadNumber, "NUMBER"));
+  method_option_ = app.add_option("--method", method_,
+                                  "how to cast: numbers (心易加時辰, the default with numbers), time (時間取卦, "
+                                  "the default), three (三數), one (一數), text (字占, the default with --text) or trigrams (取象)")
+                       ->check(CLI::IsMember(MethodIdList()));
+  numbers_option_ = app.add_option("--numbers", numbers_,
+                                   "numbers: LOWER UPPER; three: A B C; one: N (a count of sounds or things)")
+                        ->expected(1, 3)
+                        ->type_name("NUMBER...")
+                        ->check(CheckWith(ReadNumber, "NUMBER"));
+  text_option_ = app.add_option("--text", text_, "text: the characters whose strokes cast")->type_name("TEXT");
+  upper_option_ = app.add_option("--upper", upper_,
+                                 "the upper trigram: a number, a trigram's name (乾 … 坤, its 先天 number) or a "
+                                 "direction of the 後天 arrangement (南, 東南方)")
+                      ->type_name("TRIGRAM");
+  lower_option_ = app.add_option("--lower", lower_, "the lower trigram, as --upper")->type_name("TRIGRAM");
+  strokes_option_ = app.add_option("--strokes", strokes_,
+                                   "text: written (the default: as written today) or kangxi (the 康熙 count); "
+                                   "else the settings file's")
+                        ->check(CLI::IsMember({"written", "kangxi"}));
+  case_option_ = app.add_option("--case", case_, "the reading of one of the book's worked examples (see cases)")
+                     ->type_name("ID");
   format_ = app.add_option("--format", format_name_, "text (the default) or json")
                 ->check(CLI::IsMember({"text", "json"}));
+  texts_option_ = app.add_flag("--texts", texts_,
+                               "json: with the classic's texts of 本卦, 互卦 and 變卦 (the text form always has "
+                               "本卦卦辭, the moving line's 爻辭 and 變卦卦辭)");
   report_option_ =
       app.add_option("--report", report_, "write the Big5 report, as the window saves it; - for standard output")
           ->type_name("FILE")
           ->check(kFileName);
+  pdf_option_ = app.add_option("--pdf", pdf_, "write the printed page as PDF; - for standard output")
+                    ->type_name("FILE")
+                    ->check(kFileName);
   record_ = app.add_option("--record", question_, "record the reading in the journal with its question")
                 ->type_name("QUESTION");
   print_id_option_ =
@@ -39,25 +75,54 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
   date_->needs(time_);
   time_->needs(date_);
   now_option_->excludes(date_)->excludes(time_);
+  for (CLI::Option* cast : {date_, time_, now_option_, method_option_, numbers_option_, text_option_, upper_option_,
+                            lower_option_}) {
+    case_option_->excludes(cast);
+  }
 }
 
-bool ReadingCommand::Given() const { return date_->count() > 0 || now_; }
+bool ReadingCommand::Given() const { return date_->count() > 0 || now_ || case_option_->count() > 0; }
 
 std::vector<CLI::Option*> ReadingCommand::OwnOptions() const {
-  return {date_, time_, now_option_, numbers_option_, report_option_, record_, print_id_option_};
+  return {date_,          time_,        now_option_,   method_option_, numbers_option_, text_option_,
+          upper_option_,  lower_option_, case_option_, report_option_, pdf_option_,     record_,
+          print_id_option_};
 }
 
-ReadingRequest ReadingCommand::Request(const CommandLineIo& io) const {
-  ReadingRequest request;
-  if (now_) {
-    request.moment = io.clock();
+StrokeCount ReadingCommand::Strokes(const CommandLineIo& io) const {
+  if (strokes_option_->count() > 0) return strokes_ == "kangxi" ? StrokeCount::Kangxi : StrokeCount::Written;
+  return SettingsStrokes(io);
+}
+
+Result<HeadlessReading, int> ReadingCommand::ReadingAsked(const CommandLineIo& io) const {
+  Result<HeadlessReading, Stop> reading = Unexpected{Stop(kNothingToRead)};
+  if (case_option_->count() > 0) {
+    const WorkedExample* example = CaseNamed(case_);
+    if (example == nullptr) return Unexpected{UsageError(io.err, "\"" + case_ + "\" is no worked example: " + CaseIds())};
+    reading = ReadingOfCase(*example);
   } else {
-    request.moment = ClockAt(*ReadDate(date_text_), *ReadTime(time_text_));  // checked while parsing
+    CastWords words;
+    if (method_option_->count() > 0) words.method = MethodNamed(method_);
+    words.numbers = numbers_;
+    if (text_option_->count() > 0) words.text = text_;
+    if (upper_option_->count() > 0) words.upper = upper_;
+    if (lower_option_->count() > 0) words.lower = lower_;
+    ReadingRequest moment;
+    // --date and --time were checked while parsing.
+    moment.moment = now_ ? io.clock() : ClockAt(*ReadDate(date_text_), *ReadTime(time_text_));
+    // The settings file is read only for a cast that counts strokes.
+    const bool counts_strokes = MethodOf(words) == CastMethod::Text;
+    Result<ReadingRequest, std::string> request =
+        WithCast(std::move(moment), words, counts_strokes ? Strokes(io) : StrokeCount::Written);
+    if (!request) return Unexpected{UsageError(io.err, request.error())};
+    reading = RunReading(*request);
   }
-  if (!numbers_.empty()) request.numbers = std::array{*ReadNumber(numbers_[0]), *ReadNumber(numbers_[1])};
-  return request;
+  if (!reading) {
+    Say(io.err, reading.error().message);
+    return Unexpected{kExitRefused};
+  }
+  return std::move(reading).value();
 }
-
 
 bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::optional<std::string>& report,
                                  std::optional<std::int64_t> id, const CommandLineIo& io) const {
@@ -67,12 +132,17 @@ bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::opti
       return false;
     }
   }
+  if (!pdf_.empty() && io.write_pdf(PrintedReadingOf(reading.sheet, reading.reading), pdf_, io.out, io.err) != 0) {
+    return false;
+  }
   if (id && print_id_) {
     io.out << *id << '\n';
   } else if (report_ == kStandardStream) {
     io.out.write(report->data(), static_cast<std::streamsize>(report->size()));
+  } else if (pdf_ == kStandardStream) {
+    // the page went to standard output
   } else if (format_name_ == "json") {
-    io.out << ReadingToJson(reading) << '\n';
+    io.out << ReadingToJson(reading, texts_) << '\n';
   } else {
     io.out << ReadingToText(reading);
   }
@@ -80,17 +150,21 @@ bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::opti
 }
 
 int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal) const {
-  if (report_ == kStandardStream && format_->count() > 0) {
-    return UsageError(io.err, "--report - takes standard output, where --format would write the reading");
+  for (const auto& [option, taken] : {std::pair{&report_, "--report -"}, std::pair{&pdf_, "--pdf -"}}) {
+    if (*option != kStandardStream) continue;
+    const std::string takes = std::string(taken) + " takes standard output, where ";
+    if (format_->count() > 0) return UsageError(io.err, takes + "--format would write the reading");
+    if (print_id_) return UsageError(io.err, takes + "--print-id would write the id");
   }
-  if (report_ == kStandardStream && print_id_) {
-    return UsageError(io.err, "--report - takes standard output, where --print-id would write the id");
+  if (report_ == kStandardStream && pdf_ == kStandardStream) {
+    return UsageError(io.err, "--report - and --pdf - both take standard output");
   }
-  Result<HeadlessReading, Stop> reading = RunReading(Request(io));
-  if (!reading) {
-    Say(io.err, reading.error().message);
+  if (!pdf_.empty() && !io.write_pdf) {
+    Say(io.err, u"qelvora-cli: --pdf needs Qt, which this build of qelvora-cli was made without");
     return kExitRefused;
   }
+  Result<HeadlessReading, int> reading = ReadingAsked(io);
+  if (!reading) return reading.error();
   // The question recorded with the reading is its report's first row too, as in the window.
   const bool recording = record_->count() > 0;
   if (recording) reading->sheet.SetQuestion(FromUtf8Lenient(question_));

@@ -1,12 +1,16 @@
 #include "cli/reading_json.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "calendar/convert_to_lunar.h"
+#include "casting/cast_methods.h"
+#include "cli/reading_classic.h"
 #include "common/conversions.h"
 #include "common/utf8.h"
 #include "reading/reading_text.h"
@@ -69,6 +73,20 @@ class JsonOut {
     writer_.Key(key);
     writer_.Strings(texts);
   }
+  // An array of fields' words, each a number where it is one.
+  void NumbersOrTexts(std::string_view key, const std::vector<std::u16string_view>& words) {
+    writer_.Key(key);
+    writer_.StartArray();
+    for (const std::u16string_view word : words) {
+      if (const Result<std::int32_t> number = TextToLong(word)) {
+        writer_.Int(*number);
+      } else {
+        writer_.String(word);
+      }
+    }
+    writer_.EndArray();
+  }
+  void ClassicTexts(const Reading& reading) { WriteClassicTexts(writer_, reading); }
   void StartObject() { writer_.StartObject(); }
   void StartObject(std::string_view key) { writer_.StartObject(key); }
   void EndObject() { writer_.EndObject(); }
@@ -135,7 +153,50 @@ void WriteTerm(JsonOut& json, std::string_view key, const SolarTerm& term) {
   json.EndObject();
 }
 
-void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
+// The words of a method's kept inputs, which a blank parts: "3 5 8", "乾 東南".
+std::vector<std::u16string_view> InputWords(std::u16string_view inputs) {
+  std::vector<std::u16string_view> words;
+  while (!inputs.empty()) {
+    const std::size_t blank = std::min(inputs.find(u' '), inputs.size());
+    words.push_back(inputs.substr(0, blank));
+    inputs.remove_prefix(std::min(blank + 1, inputs.size()));
+  }
+  return words;
+}
+
+// The inputs of a cast by one of the four methods beside the worksheet's, as
+// the variables keep them.
+void WriteMethodInputs(JsonOut& json, CastMethod method, const Variables& vars) {
+  switch (method) {
+    case CastMethod::Three:
+    case CastMethod::One: json.NumbersOrTexts("numbers", InputWords(vars.CastInputs)); break;
+    case CastMethod::Text:
+      json.Text("text", vars.CastInputs);
+      json.NumbersOrTexts("counts", InputWords(vars.CastCounts));
+      break;
+    case CastMethod::Trigrams: {
+      const std::vector<std::u16string_view> trigrams = InputWords(vars.CastInputs);
+      json.Text("upper", trigrams.empty() ? u"" : trigrams.front());
+      json.Text("lower", trigrams.size() < 2 ? u"" : trigrams[1]);
+      break;
+    }
+    case CastMethod::Numbers:
+    case CastMethod::Time: break;  // their numbers are the trigrams' own
+  }
+}
+
+void WriteCast(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
+  const CastMethod method = LastCastMethod(sheet.Vars()).value_or(CastMethod::Time);
+  json.StartObject("cast");
+  json.Text("method", InfoOf(method).id);
+  WriteMethodInputs(json, method, sheet.Vars());
+  json.NumberIn("lower_number", sheet, Combo1(0));
+  json.NumberIn("upper_number", sheet, Combo1(1));
+  json.Int("moving_line", reading.moving_line.Value());
+  json.EndObject();
+}
+
+void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading, bool with_texts) {
   json.StartObject();
 
   json.StartObject("solar");
@@ -166,12 +227,7 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.EndObject();
   json.TextIn("void", sheet, Field::Text19);
 
-  json.StartObject("cast");
-  json.Ascii("method", sheet.Vars().NumberCastFlag == 1 ? "numbers" : "time");
-  json.NumberIn("lower_number", sheet, Combo1(0));
-  json.NumberIn("upper_number", sheet, Combo1(1));
-  json.Int("moving_line", reading.moving_line.Value());
-  json.EndObject();
+  WriteCast(json, sheet, reading);
 
   WriteHexagram(json, "primary", reading.primary);
   WriteHexagram(json, "mutual", reading.mutual);
@@ -205,6 +261,7 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
     json.Text("hour", solar_pillars.hour);
     json.EndObject();
   }
+  if (with_texts) json.ClassicTexts(reading);
   json.EndObject();
 }
 
@@ -213,11 +270,13 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
 std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Reading& reading) {
   json_.Clear();
   JsonOut json(json_);
-  WriteReading(json, sheet, reading);
+  WriteReading(json, sheet, reading, with_texts_);
   return json_.Text();
 }
 
-std::string ReadingToJson(const HeadlessReading& reading) { return std::string(ReadingJsonWriter().Write(reading)); }
+std::string ReadingToJson(const HeadlessReading& reading, bool with_texts) {
+  return std::string(ReadingJsonWriter(with_texts).Write(reading));
+}
 
 std::string ReadingToText(const HeadlessReading& headless) {
   // The report's rows, but a leap month shown as a reader writes it rather
@@ -231,6 +290,7 @@ std::string ReadingToText(const HeadlessReading& headless) {
   }
   text += '\n';
   text += ReadingTextUtf8(headless.reading);
+  text += ClassicTextLines(headless.reading);
   return text;
 }
 

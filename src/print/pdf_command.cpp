@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "common/utf8.h"
+#include "files/safe_file.h"
 #include "print/pdf_file.h"
 
 namespace qelvora {
@@ -60,7 +61,7 @@ int WritePdfCommand(const PrintedReading& page, std::string_view file, std::ostr
     out.flush();
     return out ? kWritten : kRefused;
   }
-  if (const Outcome stop = WritePdfFile(page, FromUtf8Lenient(file))) {
+  if (const Outcome stop = WritePdfFile(page, PathOfArgument(file))) {
     err << ToUtf8(stop->message) << '\n';
     return kRefused;
   }

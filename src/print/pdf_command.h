@@ -10,7 +10,7 @@
 
 namespace qelvora {
 
-// Writes the page as PDF to file (UTF-8, as the command line gives it), or to
+// Writes the page as PDF to file (the argument's bytes, PathOfArgument), or to
 // out when file is "-". A program without a QGuiApplication gets one for the
 // while, which the fonts need: on Qt's offscreen platform, so no display is
 // needed (on Windows on its own platform, which needs none and knows the

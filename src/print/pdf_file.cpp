@@ -39,9 +39,9 @@ QByteArray PdfOf(const PrintedReading& page) {
   return bytes;
 }
 
-Outcome WritePdfFile(const PrintedReading& page, std::u16string_view path) {
+Outcome WritePdfFile(const PrintedReading& page, const std::filesystem::path& path) {
   const QByteArray bytes = PdfOf(page);
-  return WriteReportFile(PathOfText(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteReportFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace qelvora

@@ -3,6 +3,7 @@
 // The printed page of a reading as a PDF file. A QGuiApplication must exist.
 
 #include <QByteArray>
+#include <filesystem>
 #include <string_view>
 
 #include "printed_reading/printed_reading.h"
@@ -17,6 +18,6 @@ QByteArray PdfOf(const PrintedReading& page);
 // Writes PdfOf(page) to path as a whole, as the report is written: through a
 // file beside it, renamed into place, so an earlier file is replaced only by
 // the whole PDF. Stops with 「無法存檔: <path>」 and the reason.
-Outcome WritePdfFile(const PrintedReading& page, std::u16string_view path);
+Outcome WritePdfFile(const PrintedReading& page, const std::filesystem::path& path);
 
 }  // namespace qelvora

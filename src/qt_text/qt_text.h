@@ -1,7 +1,7 @@
 #pragma once
 
 // The worksheet's UTF-16 texts as Qt's, the two faces its windows and its
-// printed page write in, and the grey of an out-of-date result.
+// printed page write in, and the grey and tooltip of an out-of-date result.
 
 #include <QColor>
 #include <QString>
@@ -16,8 +16,10 @@ inline QString Q(std::u16string_view text) {
   return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
-// How a result whose inputs have changed since it was computed is greyed, in every window.
+// How a result whose inputs have changed since it was computed is greyed, in
+// every window, and the tooltip that says why.
 inline constexpr QColor kOutOfDateGrey(128, 128, 128);
+inline constexpr std::u16string_view kOutOfDateTip = u"輸入已更改，請重新計算";
 
 // The Windows face first, then the same face as Debian's fonts-arphic ships it.
 inline const QStringList& MingFaces() {

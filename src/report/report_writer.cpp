@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "casting/cast_methods.h"
 #include "files/safe_file.h"
 #include "report/big5.h"
 #include "report/report_lines.h"
@@ -12,6 +13,8 @@ namespace qelvora {
 namespace {
 
 constexpr std::u16string_view kLineEnd = u"\r\n";
+// 起卦所據, the inputs' row without its colon.
+constexpr std::u16string_view kMethodInputsRole = kMethodInputsLabel.substr(0, kMethodInputsLabel.size() - 1);
 
 constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -56,6 +59,13 @@ Result<std::string, Stop> EncodeReport(const Worksheet& sheet) {
   // In the order of the report: the question stands on its first line.
   if (std::optional<std::u16string> refusal = NotInBig5(kQuestionCaption, sheet.Question())) {
     return Unexpected{Stop(*refusal)};
+  }
+  // A method's inputs are the user's own text too (字占's characters), named by their row.
+  const std::optional<CastMethod> method = LastCastMethod(sheet.Vars());
+  if (method && *method != CastMethod::Numbers && *method != CastMethod::Time) {
+    if (std::optional<std::u16string> refusal = NotInBig5(kMethodInputsRole, MethodInputsOf(sheet.Vars()))) {
+      return Unexpected{Stop(*refusal)};
+    }
   }
   for (Field field : ReportFields(sheet)) {
     if (std::optional<std::u16string> refusal = NotInBig5(InfoOf(field).role, sheet.Text(field))) {

@@ -2,6 +2,7 @@
 
 #include "calendar/convert_to_lunar.h"
 #include "casting/cast_commands.h"
+#include "casting/method_cast.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading_texts.h"
 #include "worksheet/take_time.h"
@@ -24,7 +25,9 @@ Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest&
   ConvertToLunar(sheet);
   if (!sheet.Messages().empty()) return Unexpected{Stop(sheet.Messages().front())};
   ComputeFourPillars(sheet);
-  if (request.numbers) {
+  if (request.method) {
+    CastByMethod(sheet, *request.method);
+  } else if (request.numbers) {
     sheet.SetText(Combo1(0), (*request.numbers)[0]);
     sheet.SetText(Combo1(1), (*request.numbers)[1]);
     CastFromChosenNumbers(sheet);

@@ -3,7 +3,8 @@
 // A session at the worksheet without a window: one reading on a worksheet
 // held in memory, clicked through as a user at the window would: 取得系統時間
 // with the clock at the reading's moment, then 轉換陰曆時間, 轉換干支 and a
-// cast, 心易加時辰 when the numbers are chosen and 時間取卦 when they are not.
+// cast, 心易加時辰 when the numbers are chosen, the cast by method when its
+// inputs are given, and 時間取卦 when neither is.
 // The command line reads each moment this way, and a window that compares
 // readings of one moment reads the others this way too.
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "casting/method_cast.h"
 #include "common/result.h"
 #include "reading/reading.h"
 #include "worksheet/memory_worksheet.h"
@@ -20,7 +22,9 @@ namespace qelvora {
 struct ReadingRequest {
   ClockReading moment;
   // The lower and the upper number, as typed into Combo1(0) and Combo1(1).
-  std::optional<std::array<std::u16string, 2>> numbers;
+  std::optional<std::array<std::u16string, 2>> numbers = std::nullopt;
+  // The inputs of a cast by one of the other methods; none for the worksheet's casts.
+  std::optional<MethodInputs> method = std::nullopt;
 };
 
 struct HeadlessReading {

@@ -23,6 +23,7 @@ namespace {
 
 using namespace testing_support;
 using Json = nlohmann::json;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -114,12 +115,36 @@ TEST_F(CliJournal, RecordedReadingsAreListedSearchedNotedAndDeleted) {
   }
 }
 
+// search --texts also finds the readings whose moving line's 爻辭 holds the
+// words, which the journal itself does not keep; without it, only its own texts.
+TEST_F(CliJournal, SearchWithTextsFindsTheMovingLinesWords) {
+  std::vector<std::string> line_texts;
+  for (const char* upper : {"1", "2"}) {
+    const auto recorded = Cli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", upper, "--format",
+                               "json", "--texts", "--record", "問事"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const Json reading = Json::parse(recorded.out);
+    line_texts.push_back(
+        reading["texts"]["primary"]["lines"][reading["cast"]["moving_line"].get<int>() - 1]["text"].get<std::string>());
+  }
+  ASSERT_EQ(line_texts[0].find(line_texts[1]), std::string::npos);
+
+  EXPECT_EQ(Cli({"journal", "search", line_texts[0]}).status, 1) << "the journal's own texts do not hold it";
+  auto rows = Rows({"journal", "search", "--texts", line_texts[0]});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "1");
+  rows = Rows({"journal", "search", "--texts", " " + line_texts[1] + " "});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "2");
+  EXPECT_EQ(Rows({"journal", "search", "--texts", "問事"}).size(), 2u) << "and its own texts as before";
+}
+
 // journal show gives the recorded reading whole: its JSON holds the reading's
 // JSON as --format json gave it when it was recorded.
 TEST_F(CliJournal, ShowGivesTheRecordedReadingWhole) {
   for (const std::vector<std::string>& cast :
        {std::vector<std::string>{"--numbers", "3", "6"}, std::vector<std::string>{}}) {
-    std::vector<std::string> arguments{"--date", "2024-03-05", "--time", "09:15:07", "--format", "json"};
+    std::vector<std::string> arguments{"--date", "2024-03-05", "--time", "09:15:07", "--format", "json", "--texts"};
     arguments.insert(arguments.end(), cast.begin(), cast.end());
     std::vector<std::string> recording = arguments;
     recording.insert(recording.end(), {"--record", "問"});
@@ -146,6 +171,13 @@ TEST_F(CliJournal, ShowGivesTheRecordedReadingWhole) {
     EXPECT_THAT(text.out, HasSubstr("\n年柱：甲辰\n"));
     EXPECT_THAT(text.out, HasSubstr("\n本卦:" + printed["primary"]["name"].get<std::string>() + "（第"));
     EXPECT_THAT(text.out, Not(HasSubstr("Text1")));
+    // The classic's words of the cast, after the note.
+    const Json& texts = printed["texts"];
+    const Json& moving = texts["primary"]["lines"][printed["cast"]["moving_line"].get<int>() - 1];
+    EXPECT_THAT(text.out, EndsWith("\n應驗：\n\n本卦卦辭：" + texts["primary"]["judgement"].get<std::string>() +
+                                   "\n動爻爻辭：" + moving["label"].get<std::string>() + "：" +
+                                   moving["text"].get<std::string>() + "\n變卦卦辭：" +
+                                   texts["changed"]["judgement"].get<std::string>() + "\n"));
   }
   const auto missing = Cli({"journal", "show", "99"});
   EXPECT_EQ(missing.status, 1);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_text/classic_text.h"
 #include "common/conversions.h"
 #include "report/report_lines.h"
 #include "report/report_writer.h"
@@ -105,7 +106,13 @@ TEST_P(EachReading, TextIsTheReportRowsThenTheAnalysis) {
     expected += row + "\n";
   }
   expected += '\n';
-  expected += ReadingTextUtf8(ReadingOf(*LastCast(sheet)));
+  const Reading reading = ReadingOf(*LastCast(sheet));
+  expected += ReadingTextUtf8(reading);
+  // Then the classic's words a reader looks up first.
+  const LineOfText& moving = LineTextOf(reading.primary.king_wen, reading.moving_line.Value());
+  expected += "本卦卦辭：" + Utf8(HexagramTextOf(reading.primary.king_wen).judgement) + "\n";
+  expected += "動爻爻辭：" + Utf8(moving.label) + "：" + Utf8(moving.text) + "\n";
+  expected += "變卦卦辭：" + Utf8(HexagramTextOf(reading.changed.king_wen).judgement) + "\n";
 
   const auto run = RunCli(ArgumentsOf(GetParam()));
   EXPECT_EQ(run.status, 0) << run.err;
