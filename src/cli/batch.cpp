@@ -60,7 +60,20 @@ constexpr std::array<std::string_view, 6> kLineForms{
 };
 constexpr std::array<std::size_t, 6> kInputWords{2, 0, 3, 1, 0, 2};
 
-std::string Give(CastMethod method) { return "give " + std::string(kLineForms[static_cast<std::size_t>(method)]); }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+std::string Give(CastMethod method) {
+  std::string give("give ");
+  give += kLineForms[static_cast<std::size_t>(method)];
+  return give;
+}
+
+std::string NoMethod(std::string_view id) {
+  std::string problem(1, '"');
+  problem += id;
+  problem += "\" is no method: give ";
+  problem += MethodIds();
+  return problem;
+}
 
 Result<ReadingRequest, std::string> RequestOf(std::string_view line, StrokeCount strokes) {
   const Words words = WordsOf(line);
@@ -69,7 +82,7 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line, StrokeCount
   if (words.count > 0 && words[0].ends_with(':')) {
     const std::string_view id = words[0].substr(0, words[0].size() - 1);
     cast.method = MethodNamed(id);
-    if (!cast.method) return Unexpected{"\"" + std::string(id) + "\" is no method: give " + MethodIds()};
+    if (!cast.method) return Unexpected{NoMethod(id)};
     first = 1;
   }
   const CastMethod method = cast.method.value_or(words.count == first + 2 ? CastMethod::Time : CastMethod::Numbers);

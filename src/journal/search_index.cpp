@@ -121,18 +121,22 @@ SearchQuery SearchQuery::For(std::u16string_view text) {
 SearchQuery SearchQuery::For(std::u16string_view text, std::span<const HexagramLine> moving) {
   SearchQuery search = For(text);
   if (search.match.empty() || moving.empty()) return search;
-  search.found = " FROM reading WHERE (reading.sort_key IN (SELECT rowid FROM reading_grams WHERE reading_grams MATCH ?1)";
-  if (search.verify) search.found += kHoldsText;
-  search.found += " OR ";
-  search.found += kMovingLineOf;
-  search.found += " IN (SELECT value FROM json_each(?5)))";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on assigning a literal here.
+  std::string found(" FROM reading WHERE (reading.sort_key IN");
+  found += " (SELECT rowid FROM reading_grams WHERE reading_grams MATCH ?1)";
+  if (search.verify) found += kHoldsText;
+  found += " OR ";
+  found += kMovingLineOf;
+  found += " IN (SELECT value FROM json_each(?5)))";
+  search.found = std::move(found);
   search.place = "reading.sort_key";
-  search.moving = "[";
+  std::string lines(1, '[');
   for (const HexagramLine& line : moving) {
-    if (search.moving.size() > 1) search.moving += ',';
-    search.moving += std::to_string(line.king_wen * 8 + line.line);
+    if (lines.size() > 1) lines += ',';
+    lines += std::to_string(line.king_wen * 8 + line.line);
   }
-  search.moving += ']';
+  lines += ']';
+  search.moving = std::move(lines);
   return search;
 }
 
