@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "session/headless_reading.h"
 #include "cli/reading_json.h"
 #include "common/conversions.h"
+#include "moment/time_text.h"
 
 namespace qelvora {
 namespace {
@@ -38,19 +38,15 @@ const Sample& RandomReadings() {
     Sample made;
     std::mt19937_64 random(20241222);
     const sys_days first{1912y / January / 1};
-    const std::int64_t seconds = (sys_days{2049y / January / 1} - first).count() * 86400;
-    std::uniform_int_distribution<std::int64_t> moment(0, seconds - 1);
+    const std::int64_t span = (sys_days{2049y / January / 1} - first).count() * 86400;
+    std::uniform_int_distribution<std::int64_t> moment(0, span - 1);
     std::uniform_int_distribution<int> number(1, 99);
     for (std::size_t i = 0; i < kSampleSize; ++i) {
       const std::int64_t at = moment(random);
       const year_month_day date{first + days{at / 86400}};
-      const TimeOfDay time{static_cast<int>(at % 86400 / 3600), static_cast<int>(at % 3600 / 60),
-                           static_cast<int>(at % 60)};
-      char line[64];
-      std::snprintf(line, sizeof line, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                    unsigned{date.month()}, unsigned{date.day()}, time.hour, time.minute, time.second);
-      ReadingRequest request{ClockAt(date, time), std::nullopt};
-      std::string text = line;
+      const WallTime wall = local_days{date} + seconds{at % 86400};
+      ReadingRequest request{MomentFromWall(Zone(), wall), std::nullopt};
+      std::string text = DateTimeText(wall);
       if (i % 2 == 1) {
         const int lower = number(random);
         const int upper = number(random);

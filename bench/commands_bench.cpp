@@ -15,7 +15,7 @@ using namespace std::chrono;
 
 void BM_TakeSystemTime(benchmark::State& state) {
   MemoryWorksheet sheet;
-  sheet.SetClock({2033y / December / 22, 23, 59, 59});
+  sheet.SetClock(MomentFromWall(Zone(), local_days{2033y / December / 22} + hours{23} + minutes{59} + seconds{59}));
   for (auto _ : state) {
     TakeSystemTime(sheet);
     benchmark::DoNotOptimize(sheet.Text(Field::Text18));
@@ -26,7 +26,7 @@ BENCHMARK(BM_TakeSystemTime);
 // 2034-01-01 lies in the leap month after month 11 of lunar 2033.
 void BM_ConvertToLunar(benchmark::State& state) {
   MemoryWorksheet sheet;
-  sheet.SetClock({2034y / January / 1, 9, 5, 7});
+  sheet.SetClock(MomentFromWall(Zone(), local_days{2034y / January / 1} + hours{9} + minutes{5} + seconds{7}));
   TakeSystemTime(sheet);
   for (auto _ : state) {
     ConvertToLunar(sheet);

@@ -57,7 +57,8 @@ double Seconds(Clock::duration duration) { return std::chrono::duration<double>(
 // by the date and hour, or for odd n from two numbers.
 MemoryWorksheet CastSheet(int n) {
   using namespace std::chrono;
-  ReadingRequest request{ClockReading{year_month_day{sys_days{2019y / May / 3} + days{n / 24}}, n % 24, 7, 9}, {}};
+  const WallTime wall = local_days{2019y / May / 3} + days{n / 24} + hours{n % 24} + minutes{7} + seconds{9};
+  ReadingRequest request{MomentFromWall(Zone(), wall), {}};
   if (n % 2 == 1) {
     request.numbers = std::array{FromUtf8Lenient(std::to_string(n % 50 + 1)), FromUtf8Lenient(std::to_string(n % 37 + 1))};
   }

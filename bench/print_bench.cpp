@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono;
 
 PrintedReading Page() {
-  Result<HeadlessReading, Stop> reading = RunReading({ClockReading{2023y / April / 5, 23, 7, 9}, std::nullopt});
+  Result<HeadlessReading, Stop> reading = RunReading({MomentFromWall(Zone(), local_days{2023y / April / 5} + hours{23} + minutes{7} + seconds{9}), std::nullopt});
   reading->sheet.SetQuestion(u"問工作的去留");
   return PrintedReadingOf(reading->sheet, reading->reading);
 }

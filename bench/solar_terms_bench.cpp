@@ -38,7 +38,7 @@ const std::vector<ChinaTime>& SampleMoments() {
 void BM_SolarTermsAround(benchmark::State& state) {
   const auto& sample = SampleMoments();
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(SolarTermsAround(sample[i++ % kSampleSize]));
+  for (auto _ : state) benchmark::DoNotOptimize(SolarTermsAround(InstantAtOffset(sample[i++ % kSampleSize], kChinaOffset)));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SolarTermsAround);
@@ -46,7 +46,7 @@ BENCHMARK(BM_SolarTermsAround);
 void BM_SolarPillars(benchmark::State& state) {
   const auto& sample = SampleMoments();
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(SolarPillars(sample[i++ % kSampleSize]));
+  for (auto _ : state) benchmark::DoNotOptimize(SolarPillars(MomentFromWall(Zone(), sample[i++ % kSampleSize])));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SolarPillars);

@@ -285,14 +285,17 @@ MethodInputs MethodInputsFrom(Script& script) {
   }
 }
 
-ClockReading ClockFrom(Script& script) {
+Moment ClockFrom(Script& script) {
   using namespace std::chrono;
   const int year = 1900 + script.Byte() % 200;
   const unsigned month_number = 1 + script.Byte() % 12;
   const year_month_day_last last{year_month_day_last{std::chrono::year{year}, month_day_last{month{month_number}}}};
   const unsigned day_number = 1 + script.Byte() % static_cast<unsigned>(last.day());
-  return {std::chrono::year{year} / month{month_number} / day{day_number}, script.Byte() % 24, script.Byte() % 60,
-          script.Byte() % 60};
+  const local_days date{std::chrono::year{year} / month{month_number} / day{day_number}};
+  const int hour = script.Byte() % 24;
+  const int minute = script.Byte() % 60;
+  const int second = script.Byte() % 60;
+  return MomentFromWall(Zone(), date + hours{hour} + minutes{minute} + seconds{second});
 }
 
 void Run(Script& script) {

@@ -31,6 +31,7 @@
 #include "printed_reading/printed_reading_texts.h"
 #include "reading/reading_text.h"
 #include "reading/reading_texts.h"
+#include "moment/time_text.h"
 #include "solar_terms/solar_terms.h"
 #include "solar_terms/solar_term_texts.h"
 #include "worksheet/reading_captions.h"
@@ -423,10 +424,9 @@ void CompanionWindow::ShowReading(const Reading& reading) {
 void CompanionWindow::ShowSolarTerms() {
   solar_box_->setTitle(Q(kSolarTermsCaption));
   // The solar terms are looked up to the minute of the reading.
-  const std::optional<ReadingMoment> civil = MomentOf(sheet_);
-  const std::optional<ChinaTime> moment =
-      civil ? std::optional<ChinaTime>(std::chrono::floor<std::chrono::minutes>(*civil)) : std::nullopt;
-  const std::optional<TermsAround> around = moment ? SolarTermsAround(*moment) : std::nullopt;
+  std::optional<Moment> moment = MomentOf(sheet_, Zone());
+  if (moment) moment = MomentFromWall(moment->zone, std::chrono::floor<std::chrono::minutes>(moment->wall));
+  const std::optional<TermsAround> around = moment ? SolarTermsAround(moment->instant) : std::nullopt;
   if (!around) {
     no_solar_terms_->setText(Q(moment ? kOutsideSolarTermYears : kNoMoment));
     solar_pages_->setCurrentWidget(no_solar_terms_);

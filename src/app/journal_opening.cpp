@@ -17,8 +17,7 @@ constexpr std::u16string_view kReopenClose = u"」嗎？";
 }  // namespace
 
 RecordingInstant RecordingInstantOf(const QDateTime& time) {
-  const auto milliseconds = std::chrono::milliseconds{time.toMSecsSinceEpoch()};
-  return {RecordTime{milliseconds}, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdU16String()};
+  return RecordingInstantAt(RecordTime{std::chrono::milliseconds{time.toMSecsSinceEpoch()}});
 }
 
 JournalResult<std::filesystem::path> DefaultJournalFile() { return DefaultJournalPath(ProcessEnvironment()); }

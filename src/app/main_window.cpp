@@ -22,6 +22,7 @@
 #include "app/journal_session.h"
 #include "app/journal_window.h"
 #include "app/line_box.h"
+#include "app/qt_moment.h"
 #include "qt_text/qt_text.h"
 #include "app/window_layout.h"
 #include "calendar/convert_to_lunar.h"
@@ -434,14 +435,7 @@ void MainWindow::ShowMessage(std::u16string_view message) {
   box.exec();
 }
 
-ClockReading MainWindow::Now() const {
-  const QDateTime now = clock_();  // one reading, so the five values belong to one moment
-  const QDate date = now.date();
-  const QTime time = now.time();
-  return {std::chrono::year{date.year()} / std::chrono::month{static_cast<unsigned>(date.month())} /
-              std::chrono::day{static_cast<unsigned>(date.day())},
-          time.hour(), time.minute(), time.second()};
-}
+Moment MainWindow::Now() const { return MomentOf(clock_()); }
 
 std::u16string MainWindow::AskSavePath() {
   return QFileDialog::getSaveFileName(this, QString(), QString(), Q(kReportFilter), nullptr,

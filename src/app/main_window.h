@@ -52,7 +52,8 @@ class MainWindow : public QMainWindow, public Worksheet {
   std::u16string Text(Field field) const override;
   void SetText(Field field, std::u16string_view text) override;
   void ShowMessage(std::u16string_view message) override;
-  ClockReading Now() const override;
+  // One reading of the clock, so the five values of 取得系統時間 belong to one moment.
+  Moment Now() const override;
   std::u16string AskSavePath() override;
   Separators NumberSeparators() const override;
 

@@ -92,7 +92,7 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line, StrokeCount
 
   const Result<std::chrono::year_month_day, std::string> date = ReadDate(words[first]);
   if (!date) return Unexpected{date.error()};
-  const Result<TimeOfDay, std::string> time = ReadTime(words[first + 1]);
+  const Result<std::chrono::seconds, std::string> time = ReadTime(words[first + 1]);
   if (!time) return Unexpected{time.error()};
   const std::size_t input = first + 2;
   switch (method) {
@@ -108,7 +108,7 @@ Result<ReadingRequest, std::string> RequestOf(std::string_view line, StrokeCount
         cast.numbers.emplace_back(words[i]);
       }
   }
-  return WithCast(ReadingRequest{ClockAt(*date, *time)}, cast, strokes);
+  return WithCast(ReadingRequest{MomentFromWall(Zone(), WallOf(*date, *time))}, cast, strokes);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct CommandLineIo {
   std::ostream& out;  // over a DescriptorBuffer, for the reason a write failed
   std::ostream& err;
   EnvironmentLookup environment;
-  std::function<ClockReading()> clock;  // the local clock, for --now
+  std::function<Moment()> clock;  // the computer's clock, for --now
   // The printed page's writer (print/pdf_command.h), which needs Qt; none in
   // a build without it, where --pdf is refused.
   PdfWriter write_pdf = {};

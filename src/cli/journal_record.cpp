@@ -3,7 +3,6 @@
 #include <chrono>
 #include <ostream>
 
-#include "cli/local_clock.h"
 #include "common/conversions.h"
 #include "common/utf8.h"
 #include "journal/recording.h"
@@ -13,12 +12,6 @@ namespace {
 
 constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";
 
-// The computer's clock now, read once for both forms of the instant.
-RecordingInstant InstantNow() {
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  return {now, FromUtf8Lenient(LocalClockText(LocalClockAt(now)))};
-}
-
 }  // namespace
 
 int RecordInJournal(const JournalChoice& choice, const Worksheet& sheet, const ReadingOutput& output,
@@ -26,7 +19,7 @@ int RecordInJournal(const JournalChoice& choice, const Worksheet& sheet, const R
   std::optional<Journal> journal = OpenChosenJournal(choice, false, err);
   if (!journal) return kExitRefused;
   const JournalResult<RecordedReading> recorded =
-      RecordReading(*journal, sheet, InstantNow(), [&](const RecordedReading& reading) { return output(reading.row.id); });
+      RecordReading(*journal, sheet, RecordingInstantNow(), [&](const RecordedReading& reading) { return output(reading.row.id); });
   if (!recorded) {
     // A withdrawn recording has said why already: its output failed.
     return recorded.error().kind == JournalError::Withdrawn ? kExitRefused : Refused(recorded.error(), err);

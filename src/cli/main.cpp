@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/local_clock.h"
 #include "files/descriptor_buffer.h"
 #ifdef QELVORA_CLI_PDF
 #include "print/pdf_command.h"
 #endif
+#include "moment/system_clock.h"
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   qelvora::DescriptorBuffer output(standard_output);
   std::ostream out(&output);
-  qelvora::CommandLineIo io{std::cin, out, std::cerr, qelvora::ProcessEnvironment(), qelvora::LocalClockNow};
+  qelvora::CommandLineIo io{std::cin, out, std::cerr, qelvora::ProcessEnvironment(), qelvora::SystemClockNow};
 #ifdef QELVORA_CLI_PDF
   io.write_pdf = qelvora::WritePdfCommand;
 #endif

@@ -109,7 +109,7 @@ Result<HeadlessReading, int> ReadingCommand::ReadingAsked(const CommandLineIo& i
     if (lower_option_->count() > 0) words.lower = lower_;
     ReadingRequest moment;
     // --date and --time were checked while parsing.
-    moment.moment = now_ ? io.clock() : ClockAt(*ReadDate(date_text_), *ReadTime(time_text_));
+    moment.moment = now_ ? io.clock() : MomentFromWall(Zone(), WallOf(*ReadDate(date_text_), *ReadTime(time_text_)));
     // The settings file is read only for a cast that counts strokes.
     const bool counts_strokes = MethodOf(words) == CastMethod::Text;
     Result<ReadingRequest, std::string> request =

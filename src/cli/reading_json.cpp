@@ -246,10 +246,10 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
 
   // The solar terms and the pillars they give reach only over 1900 to 2100,
   // looked up to the minute of the reading.
-  const std::optional<ReadingMoment> civil = MomentOf(sheet);
-  const ChinaTime moment = std::chrono::floor<std::chrono::minutes>(civil.value_or(ReadingMoment{}));
-  if (const std::optional<TermsAround> terms = civil ? SolarTermsAround(moment) : std::nullopt) {
-    const SolarPillarSet solar_pillars = SolarPillars(moment, *terms);
+  std::optional<Moment> moment = MomentOf(sheet, Zone());
+  if (moment) moment = MomentFromWall(moment->zone, std::chrono::floor<std::chrono::minutes>(moment->wall));
+  if (const std::optional<TermsAround> terms = moment ? SolarTermsAround(moment->instant) : std::nullopt) {
+    const SolarPillarSet solar_pillars = SolarPillars(*moment, *terms);
     json.StartObject("solar_terms");
     WriteTerm(json, "previous", terms->previous);
     WriteTerm(json, "next", terms->next);

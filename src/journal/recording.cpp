@@ -9,6 +9,7 @@
 #include "common/utf8.h"
 #include "journal/journal_messages.h"
 #include "json/json.h"
+#include "moment/system_clock.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
@@ -121,9 +122,10 @@ std::u16string NamesOf(const std::optional<Reading>& shown) {
 // "2023年閏2月15日": a leap month stands in Text11 as blanks before its number.
 std::u16string LunarText(const Worksheet& sheet) { return LunarDateShown(sheet); }
 
+// The fields' own moment, as they show it: a reading's fields keep no zone.
 std::u16string MomentTextOf(const Worksheet& sheet) {
-  const std::optional<ReadingMoment> moment = MomentOf(sheet);
-  return moment ? MomentText(*moment) : std::u16string();
+  const std::optional<Moment> moment = MomentOf(sheet, Zone());
+  return moment ? MomentText(moment->wall) : std::u16string();
 }
 
 MemoryWorksheet WorksheetWith(const FieldTexts& fields) {
@@ -137,14 +139,10 @@ MemoryWorksheet WorksheetWith(const FieldTexts& fields) {
 // and hour, or by the two numbers it holds. For a recording that kept its
 // fields but not its variables.
 std::optional<Variables> ReplayedVariables(const FieldTexts& fields) {
-  const std::optional<ReadingMoment> moment = MomentOf(WorksheetWith(fields));
+  const std::optional<Moment> moment = MomentOf(WorksheetWith(fields), Zone());
   if (!moment) return std::nullopt;
-  using namespace std::chrono;
-  const local_days day = floor<days>(*moment);
-  const hh_mm_ss clock{*moment - day};
   MemoryWorksheet by_time;
-  by_time.SetClock({year_month_day{day}, static_cast<int>(clock.hours().count()),
-                    static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())});
+  by_time.SetClock(*moment);
   TakeSystemTime(by_time);
   ConvertToLunar(by_time);
   ComputeFourPillars(by_time);
@@ -218,6 +216,15 @@ bool SameHexagrams(const Json& given, const Reading& shown) {
 }
 
 }  // namespace
+
+RecordingInstant RecordingInstantAt(RecordTime utc) {
+  const WallTime local = SystemClockMoment(std::chrono::floor<std::chrono::seconds>(utc)).wall;
+  return {utc, MomentText(local)};
+}
+
+RecordingInstant RecordingInstantNow() {
+  return RecordingInstantAt(std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+}
 
 FieldTexts FieldsOf(const Worksheet& sheet) {
   FieldTexts texts;

@@ -33,6 +33,11 @@ struct RecordingInstant {
   std::u16string local;  // "2024-03-05 14:07:09"
 };
 
+// The instant with the wall time the system's clock showed at it, to the second.
+RecordingInstant RecordingInstantAt(RecordTime utc);
+// The same for now.
+RecordingInstant RecordingInstantNow();
+
 // The worksheet's fields as a reading records them.
 FieldTexts FieldsOf(const Worksheet& sheet);
 

@@ -31,12 +31,12 @@ std::optional<int> WholeNumber(std::u16string_view text, Separators separators, 
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 // "2023-04-05 23:07:09", or the fields as the report writes them when they are no moment.
-std::u16string GregorianText(const Worksheet& sheet, std::optional<WallTime> moment) {
+std::u16string GregorianText(const Worksheet& sheet, const std::optional<Moment>& moment) {
   if (!moment) {
     return sheet.Text(Field::Text13) + u'/' + sheet.Text(Field::Text14) + u'/' + sheet.Text(Field::Text15) + u'/' +
            sheet.Text(Field::Text16) + u':' + sheet.Text(Field::Text18);
   }
-  return Ascii(DateTimeText(*moment));
+  return Ascii(DateTimeText(moment->wall));
 }
 
 // "清明 2023-04-05 09:13", to the nearest minute as the companion window shows it.
@@ -45,9 +45,9 @@ std::u16string TermText(const SolarTerm& term) {
 }
 
 // The terms around the moment, compared to the second.
-std::u16string SolarTermsText(std::optional<WallTime> moment) {
+std::u16string SolarTermsText(const std::optional<Moment>& moment) {
   if (!moment) return std::u16string(kNoMoment);
-  const std::optional<TermsAround> around = SolarTermsAround(*moment);
+  const std::optional<TermsAround> around = SolarTermsAround(moment->instant);
   if (!around) return std::u16string(kOutsideSolarTermYears);
   return std::u16string(kPreviousTerm) + u' ' + TermText(around->previous) + std::u16string(kWideBlank) +
          std::u16string(kNextTerm) + u' ' + TermText(around->next) + std::u16string(kChinaTime);
@@ -135,7 +135,7 @@ std::u16string LunarDateText(std::u16string_view year, std::u16string_view month
 PrintedReading PrintedReadingOf(const Worksheet& sheet, const Reading& reading) {
   PrintedReading page;
   page.question = sheet.Question();
-  const std::optional<WallTime> moment = MomentOf(sheet);
+  const std::optional<Moment> moment = MomentOf(sheet, Zone());
   page.moment = {
       {kGregorianCaption, GregorianText(sheet, moment)},
       {kLunarCaption, LunarDateText(sheet.Text(Field::Text10), sheet.Text(Field::Text11), sheet.Text(Field::Text12))},

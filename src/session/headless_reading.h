@@ -20,7 +20,7 @@
 namespace qelvora {
 
 struct ReadingRequest {
-  ClockReading moment;
+  Moment moment;  // the clock at the reading
   // The lower and the upper number, as typed into Combo1(0) and Combo1(1).
   std::optional<std::array<std::u16string, 2>> numbers = std::nullopt;
   // The inputs of a cast by one of the other methods; none for the worksheet's casts.

@@ -37,9 +37,11 @@ SolarTerm Term(int year_no, int index) {
   return {index, NewYear(year_no) + seconds{seconds_into_year}};
 }
 
-}  // namespace
+// A term's instant to the nearest minute (half a minute rounds up): 16:27 for 16:27:30.
+ChinaTime NearestMinute(ChinaTime instant) { return floor<minutes>(instant + seconds{30}); }
 
-std::optional<TermsAround> SolarTermsAround(ChinaTime moment) {
+// The terms around a moment of China's time.
+std::optional<TermsAround> TermsAroundChinaTime(ChinaTime moment) {
   const year_month_day date{floor<days>(moment)};
   const int year_no = static_cast<int>(date.year());
   if (year_no < kFirstSolarTermYear || year_no > kLastSolarTermYear) return std::nullopt;
@@ -54,35 +56,37 @@ std::optional<TermsAround> SolarTermsAround(ChinaTime moment) {
   };
 }
 
+}  // namespace
+
 std::optional<TermsAround> SolarTermsAround(Instant instant) {
-  return SolarTermsAround(WallAtOffset(instant, kChinaOffset));
+  return TermsAroundChinaTime(WallAtOffset(instant, kChinaOffset));
 }
 
-std::string InstantText(ChinaTime instant) {
-  return IsoMinuteText(floor<minutes>(instant + seconds{30}), kChinaOffset);
-}
+std::string InstantText(ChinaTime instant) { return IsoMinuteText(NearestMinute(instant), kChinaOffset); }
 
 std::string InstantSecondsText(ChinaTime instant) { return IsoText(instant, kChinaOffset); }
 
-std::string InstantMinuteText(ChinaTime instant) { return DateMinuteText(floor<minutes>(instant + seconds{30})); }
+std::string InstantMinuteText(ChinaTime instant) { return DateMinuteText(NearestMinute(instant)); }
 
-std::optional<SolarPillarSet> SolarPillars(ChinaTime moment) {
-  const std::optional<TermsAround> around = SolarTermsAround(moment);
+std::optional<SolarPillarSet> SolarPillars(const Moment& moment) {
+  const std::optional<TermsAround> around = SolarTermsAround(moment.instant);
   if (!around) return std::nullopt;
   return SolarPillars(moment, *around);
 }
 
-SolarPillarSet SolarPillars(ChinaTime moment, const TermsAround& around) {
+SolarPillarSet SolarPillars(const Moment& moment, const TermsAround& around) {
   // A month opens at its 節, the even term index: 立春 opens month 1 (寅),
   // 驚蟄 month 2, and so on to 小寒, which opens month 12 (丑).
   const int opening_index = around.previous.index - around.previous.index % 2;
   const int month = (opening_index / 2 + 11) % 12 + 1;
 
   // The year opens at 立春, so January and early February belong to the year before.
-  const local_days day = floor<days>(moment);
+  // Its Gregorian year is China's, where the terms are tabulated.
+  const ChinaTime china = WallAtOffset(moment.instant, kChinaOffset);
+  const int calendar_year = static_cast<int>(year_month_day{floor<days>(china)}.year());
+  const bool before_spring = moment.instant < Term(calendar_year, kBeginningOfSpringIndex).Utc();
+  const local_days day = floor<days>(moment.wall);
   const year_month_day date{day};
-  const int calendar_year = static_cast<int>(date.year());
-  const bool before_spring = moment < Term(calendar_year, kBeginningOfSpringIndex).instant;
   const auto year_no = static_cast<std::int16_t>(calendar_year - (before_spring ? 1 : 0));
 
   SolarPillarSet pillars;
@@ -90,7 +94,7 @@ SolarPillarSet SolarPillars(ChinaTime moment, const TermsAround& around) {
   pillars.month = MonthPillar(pillars.year[0], month).value();
   pillars.day = DayPillar(date).value_or(u"");
   if (!pillars.day.empty()) {
-    const int hour = static_cast<int>(floor<hours>(moment - day).count());
+    const int hour = static_cast<int>(floor<hours>(moment.wall - day).count());
     pillars.hour = HourPillar(pillars.day[0], hour).value_or(u"");
   }
   return pillars;

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "moment/time_scales.h"
+#include "moment/moment.h"
 
 namespace qelvora {
 
@@ -54,16 +54,16 @@ struct TermsAround {
   friend bool operator==(const TermsAround&, const TermsAround&) = default;
 };
 
-// The terms on either side of a moment of 1900 to 2100 (1 January 1900
-// 00:00:00 to 31 December 2100 23:59:59 China's time), compared to the
-// second; none for a moment outside those years. A term whose instant is the
-// moment itself is the previous one: it has begun.
-std::optional<TermsAround> SolarTermsAround(ChinaTime moment);
-// The same for an instant, whatever the zone of the clock that told it.
+// The terms on either side of an instant of 1900 to 2100 in China's time (1
+// January 1900 00:00:00 to 31 December 2100 23:59:59 at +08:00), whatever
+// the zone of the clock that told it, compared to the second; none for an
+// instant outside those years. A term whose instant is the instant itself is
+// the previous one: it has begun.
 std::optional<TermsAround> SolarTermsAround(Instant instant);
 
 // A term's instant as ISO 8601 with China's offset, to the nearest minute
-// (half a minute rounds up): "2024-02-04T16:27+08:00" for 16:27:03.
+// (half a minute rounds up):
+// "2024-02-04T16:27+08:00" for 16:27:03.
 std::string InstantText(ChinaTime instant);
 // The same to the second: "2024-02-04T16:27:03+08:00".
 std::string InstantSecondsText(ChinaTime instant);
@@ -84,9 +84,11 @@ struct SolarPillarSet {
   friend bool operator==(const SolarPillarSet&, const SolarPillarSet&) = default;
 };
 
-// The pillars by the solar terms at a moment of 1900 to 2100; none outside those years.
-std::optional<SolarPillarSet> SolarPillars(ChinaTime moment);
+// The pillars by the solar terms at a moment of 1900 to 2100: the year and
+// the month from its instant, the day and the hour from its wall time; none
+// outside those years.
+std::optional<SolarPillarSet> SolarPillars(const Moment& moment);
 // The same for a moment whose terms around it are already found.
-SolarPillarSet SolarPillars(ChinaTime moment, const TermsAround& around);
+SolarPillarSet SolarPillars(const Moment& moment, const TermsAround& around);
 
 }  // namespace qelvora

@@ -18,11 +18,11 @@ class MemoryWorksheet : public Worksheet {
   std::u16string Text(Field field) const override { return texts_[IndexOf(field)]; }
   void SetText(Field field, std::u16string_view text) override { texts_[IndexOf(field)] = text; }
   void ShowMessage(std::u16string_view message) override { messages_.emplace_back(message); }
-  ClockReading Now() const override { return clock_; }
+  Moment Now() const override { return clock_; }
   std::u16string AskSavePath() override { return save_path_; }
   Separators NumberSeparators() const override { return separators_; }
 
-  void SetClock(ClockReading reading) { clock_ = reading; }
+  void SetClock(const Moment& now) { clock_ = now; }
   void SetSavePath(std::u16string path) { save_path_ = std::move(path); }
   void SetSeparators(Separators separators) { separators_ = separators; }
 
@@ -34,7 +34,7 @@ class MemoryWorksheet : public Worksheet {
  private:
   std::array<std::u16string, kFieldCount> texts_;
   std::vector<std::u16string> messages_;
-  ClockReading clock_{};
+  Moment clock_ = MomentAt(Zone(), Instant{});
   std::u16string save_path_;
   Separators separators_;
 };

@@ -16,7 +16,7 @@ std::optional<int> WholeNumber(std::u16string_view text, Separators separators, 
 
 }  // namespace
 
-std::optional<ReadingMoment> MomentOf(const Worksheet& sheet) {
+std::optional<Moment> MomentOf(const Worksheet& sheet, const Zone& zone) {
   using namespace std::chrono;
   const Separators separators = sheet.NumberSeparators();
   const std::u16string minute_second = sheet.Text(Field::Text18);
@@ -33,11 +33,11 @@ std::optional<ReadingMoment> MomentOf(const Worksheet& sheet) {
   if (!year_no || !month_no || !day_no || !hour || !minute || !second) return std::nullopt;
   const year_month_day date{year{*year_no}, month{static_cast<unsigned>(*month_no)}, day{static_cast<unsigned>(*day_no)}};
   if (!date.ok()) return std::nullopt;
-  return local_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
+  return MomentFromWall(zone, local_days{date} + hours{*hour} + minutes{*minute} + seconds{*second});
 }
 
-std::u16string MomentText(ReadingMoment moment) {
-  const std::string text = DateTimeText(moment);
+std::u16string MomentText(WallTime wall) {
+  const std::string text = DateTimeText(wall);
   return std::u16string(text.begin(), text.end());  // digits, blanks, - and :
 }
 

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <bitset>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +23,7 @@
 #include <utility>
 
 #include "common/conversions.h"
+#include "moment/moment.h"
 #include "worksheet/freshness.h"
 
 namespace qelvora {
@@ -138,14 +138,6 @@ struct Variables {
   friend bool operator==(const Variables&, const Variables&) = default;
 };
 
-// One reading of the local clock.
-struct ClockReading {
-  std::chrono::year_month_day date;
-  int hour = 0;    // 0 to 23
-  int minute = 0;  // 0 to 59
-  int second = 0;  // 0 to 59
-};
-
 class Worksheet {
  public:
   virtual ~Worksheet() = default;
@@ -155,7 +147,8 @@ class Worksheet {
 
   // Shows a message and returns once the user has closed it.
   virtual void ShowMessage(std::u16string_view message) = 0;
-  virtual ClockReading Now() const = 0;
+  // The clock's reading now: its wall time, to the second, is what 取得系統時間 writes.
+  virtual Moment Now() const = 0;
   // Asks where to save the report; the empty text when the user cancels.
   virtual std::u16string AskSavePath() = 0;
   virtual Separators NumberSeparators() const = 0;
@@ -212,7 +205,7 @@ class WorksheetEdit {
   Variables& Vars();
 
   Separators NumberSeparators() const { return sheet_.NumberSeparators(); }
-  ClockReading Now() const { return sheet_.Now(); }
+  Moment Now() const { return sheet_.Now(); }
 
   // Hands every write so far to the worksheet; a later stop keeps them.
   void Commit();

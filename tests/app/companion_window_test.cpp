@@ -265,10 +265,11 @@ TEST_F(CompanionWindowTest, SolarTermsAroundTheReadingAndThePillarsByThem) {
     CompanionWindow* companion = Open();
     DateAndPillars();
     Click("Command5");
-    const std::optional<TermsAround> around = SolarTermsAround(
+    const std::optional<TermsAround> around = SolarTermsAround(InstantAtOffset(
         std::chrono::local_days{std::chrono::year{c.now.date().year()} /
                                 static_cast<unsigned>(c.now.date().month()) / c.now.date().day()} +
-        std::chrono::hours{c.now.time().hour()} + std::chrono::minutes{c.now.time().minute()});
+            std::chrono::hours{c.now.time().hour()} + std::chrono::minutes{c.now.time().minute()},
+        kChinaOffset));
     ASSERT_TRUE(around.has_value());
     const auto shown = [](const SolarTerm& term) {
       QString instant = QString::fromStdString(InstantText(term.instant)).left(16);

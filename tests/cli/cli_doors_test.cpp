@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/moments.h"
 #include "support/child_process.h"
 #include "support/device_files.h"
 #include "support/text.h"
@@ -33,7 +34,7 @@ std::vector<std::string> With(std::vector<std::string> arguments, std::initializ
 }
 
 std::string WindowBytes(const TempFolder& scratch) {
-  MemoryWorksheet sheet = WindowReading({std::chrono::year{2024} / 3 / 5, 14, 7, 9}, std::nullopt);
+  MemoryWorksheet sheet = WindowReading(ChinaClock(std::chrono::year{2024} / 3 / 5, 14, 7, 9), std::nullopt);
   return WindowReportBytes(sheet, scratch);
 }
 

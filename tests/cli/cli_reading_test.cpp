@@ -26,6 +26,7 @@
 #include "reading/reading_texts.h"
 #include "solar_terms/solar_terms.h"
 #include "support/text.h"
+#include "support/moments.h"
 #include "window_reading.h"
 
 namespace qelvora {
@@ -40,11 +41,11 @@ struct ReadingCase {
   std::optional<std::pair<const char*, const char*>> numbers;  // lower, upper
 };
 
-ClockReading MomentOf(const ReadingCase& reading) {
+Moment MomentOf(const ReadingCase& reading) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   std::sscanf(reading.date, "%d-%d-%d", &y, &mo, &d);
   std::sscanf(reading.time, "%d:%d:%d", &h, &mi, &s);
-  return {std::chrono::year{y} / mo / d, h, mi, s};
+  return ChinaClock(std::chrono::year{y} / mo / d, h, mi, s);
 }
 
 std::vector<std::string> ArgumentsOf(const ReadingCase& reading) {
@@ -198,10 +199,9 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
                                      {"mutual_lower", Utf8(RelationWord(reading.relations.mutual_lower))},
                                      {"changed", Utf8(RelationWord(reading.relations.changed))}}));
 
-  const ClockReading clock = MomentOf(GetParam());
-  const ChinaTime moment =
-      std::chrono::local_days{clock.date} + std::chrono::hours{clock.hour} + std::chrono::minutes{clock.minute};
-  const TermsAround terms = *SolarTermsAround(moment);
+  const Moment clock = MomentOf(GetParam());
+  const Moment moment = MomentFromWall(clock.zone, std::chrono::floor<std::chrono::minutes>(clock.wall));
+  const TermsAround terms = *SolarTermsAround(moment.instant);
   EXPECT_EQ(
       json["solar_terms"],
       (Json{{"previous", {{"name", Utf8(terms.previous.Name())}, {"instant", InstantText(terms.previous.instant)}}},

@@ -18,7 +18,7 @@ TEST(CommandLine, PdfWithoutAWriterIsRefusedAndNothingWritten) {
   std::istringstream in;
   std::ostringstream out, err;
   const CommandLineIo io{in, out, err, [](std::string_view) { return std::optional<std::string>(); },
-                         [] { return ClockReading{}; }};
+                         [] { return MomentAt(Zone(), Instant{}); }};
   const int status =
       RunCommandLine({"qelvora-cli", "--date", "2024-03-05", "--time", "09:15", "--pdf", file.string()}, io);
   EXPECT_EQ(status, kExitRefused);

@@ -11,6 +11,7 @@
 
 #include "session/headless_reading.h"
 #include "common/utf8.h"
+#include "support/moments.h"
 
 namespace qelvora {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using namespace std::chrono;
 
 HeadlessReading ReadingAt(year_month_day date, int hour, std::optional<std::array<std::u16string, 2>> numbers = {}) {
-  return *RunReading({ClockReading{date, hour, 7, 9}, std::move(numbers)});
+  return *RunReading({testing_support::ChinaClock(date, hour, 7, 9), std::move(numbers)});
 }
 
 TEST(ReadingJson, WrittenOverAnotherReadingIsAsIfWrittenAfresh) {

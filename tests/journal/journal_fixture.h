@@ -16,6 +16,7 @@
 #include "worksheet/memory_worksheet.h"
 #include "worksheet/take_time.h"
 #include "support/files.h"
+#include "support/moments.h"
 #include "support/text.h"
 
 namespace qelvora::testing_support {
@@ -43,7 +44,7 @@ inline MemoryWorksheet CastSheet(int n, std::u16string question = u"搬家吉凶
   using namespace std::chrono;
   const sys_days day = sys_days{2024y / March / 5} + days{n / 24};
   MemoryWorksheet sheet;
-  sheet.SetClock({year_month_day{day}, n % 24, 7, 9});
+  sheet.SetClock(testing_support::ChinaClock(year_month_day{day}, n % 24, 7, 9));
   TakeSystemTime(sheet);
   ConvertToLunar(sheet);
   ComputeFourPillars(sheet);

@@ -17,6 +17,7 @@
 #include "settings/rules.h"
 #include "support/files.h"
 #include "support/text.h"
+#include "support/moments.h"
 
 namespace qelvora {
 namespace {
@@ -34,7 +35,7 @@ using testing_support::Utf8;
 
 // 時間取卦 at 2023-04-05 23:07:09: 風水渙, its fourth line moving, 互卦 山雷頤, 變卦 天水訟.
 HeadlessReading ReadingOf2023(std::u16string question = u"問工作的去留") {
-  Result<HeadlessReading, Stop> reading = RunReading({ClockReading{2023y / April / 5, 23, 7, 9}, std::nullopt});
+  Result<HeadlessReading, Stop> reading = RunReading({testing_support::ChinaClock(2023y / April / 5, 23, 7, 9), std::nullopt});
   if (!reading) throw std::runtime_error(Utf8(reading.error().message));
   reading->sheet.SetQuestion(question);
   return std::move(reading).value();

@@ -11,6 +11,7 @@
 #include "printed_reading/printed_reading_texts.h"
 #include "session/headless_reading.h"
 #include "support/text.h"
+#include "support/moments.h"
 
 namespace qelvora {
 namespace {
@@ -20,7 +21,7 @@ using testing_support::Utf8;
 
 HeadlessReading ReadingAt(year_month_day date, int hour, int minute, int second,
                           std::optional<std::array<std::u16string, 2>> numbers = std::nullopt) {
-  Result<HeadlessReading, Stop> reading = RunReading({ClockReading{date, hour, minute, second}, std::move(numbers)});
+  Result<HeadlessReading, Stop> reading = RunReading({testing_support::ChinaClock(date, hour, minute, second), std::move(numbers)});
   if (!reading) throw std::runtime_error(Utf8(reading.error().message));
   return std::move(reading).value();
 }

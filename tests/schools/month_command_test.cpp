@@ -27,9 +27,9 @@ std::string TimeText(sys_seconds instant) {
 
 // Every solar term from the last one of 1911 to the first of 2049.
 std::vector<SolarTerm> TermsOf1912To2048() {
-  std::vector<SolarTerm> terms{SolarTermsAround(local_days{1912y / January / 1})->previous};
+  std::vector<SolarTerm> terms{SolarTermsAround(InstantOf(local_days{1912y / January / 1}))->previous};
   while (year_month_day{floor<days>(terms.back().instant)}.year() < 2049y) {
-    terms.push_back(SolarTermsAround(terms.back().instant)->next);
+    terms.push_back(SolarTermsAround(terms.back().Utc())->next);
   }
   return terms;
 }
@@ -86,7 +86,7 @@ TEST(SolarMonth, EveryDayHasTheMonthOfTheLastJieBegunAsTheSolarPillarsHaveIt) {
       }
       if (!month) continue;
       const std::optional<Branch> found = SolarMonthAt(InstantOf(moment));
-      const std::optional<SolarPillarSet> pillars = SolarPillars(floor<minutes>(moment));
+      const std::optional<SolarPillarSet> pillars = SolarPillars(MomentFromWall(Zone(), moment));
       EXPECT_EQ(BranchText(found), BranchText(month)) << TimeText(InstantOf(moment));
       ASSERT_TRUE(pillars);
       EXPECT_EQ(pillars->month[1], month->Char()) << TimeText(InstantOf(moment));

@@ -11,6 +11,7 @@
 
 #include "support/text.h"
 #include "support/window_clicks.h"
+#include "support/moments.h"
 
 namespace qelvora {
 namespace {
@@ -24,7 +25,7 @@ struct Case {
 };
 
 ReadingRequest At(year_month_day date, int hour, int minute, std::optional<std::array<std::u16string, 2>> numbers) {
-  return {ClockReading{date, hour, minute, 9}, std::move(numbers)};
+  return {testing_support::ChinaClock(date, hour, minute, 9), std::move(numbers)};
 }
 
 const Case kCases[] = {

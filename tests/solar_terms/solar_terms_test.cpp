@@ -22,6 +22,10 @@ constexpr ChinaTime At(year_month_day date, int hour, int minute, int second = 0
   return local_days{date} + hours{hour} + minutes{minute} + seconds{second};
 }
 
+// The instant China's clocks show as `china`, and the moment they show then.
+Instant Utc(ChinaTime china) { return InstantAtOffset(china, kChinaOffset); }
+Moment China(ChinaTime china) { return MomentFromWall(Zone(), china); }
+
 // The position 0 to 59 of a pillar in the sixty-pair cycle.
 int CyclePosition(std::u16string_view pillar) {
   for (int i = 0; i < 60; ++i) {
@@ -79,7 +83,7 @@ TEST(SolarTermsAround, FindsPublishedInstantsWithinOneMinute) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.name) + " " + InstantText(c.published));
     // From two minutes before the published minute, a term within a minute of it is the next one.
-    const std::optional<TermsAround> around = SolarTermsAround(c.published - minutes{2});
+    const std::optional<TermsAround> around = SolarTermsAround(Utc(c.published - minutes{2}));
     ASSERT_TRUE(around.has_value());
     const SolarTerm& found = around->next;
     EXPECT_EQ(found.Name(), c.name);
@@ -91,7 +95,7 @@ TEST(SolarTermsAround, FindsPublishedInstantsWithinOneMinute) {
 TEST(SolarTermsAround, EveryTermFollowsTheOneBeforeAndCoversTheWholeRange) {
   constexpr ChinaTime kFirst = At(1900y / 1 / 1, 0, 0);
   constexpr ChinaTime kLast = At(2100y / 12 / 31, 23, 59, 59);
-  std::optional<TermsAround> around = SolarTermsAround(kFirst);
+  std::optional<TermsAround> around = SolarTermsAround(Utc(kFirst));
   ASSERT_TRUE(around.has_value());
   EXPECT_EQ(around->previous.Name(), u"冬至");
   EXPECT_EQ(year_month_day{floor<days>(around->previous.instant)}, 1899y / 12 / 22);
@@ -106,29 +110,27 @@ TEST(SolarTermsAround, EveryTermFollowsTheOneBeforeAndCoversTheWholeRange) {
     EXPECT_LE(term.instant - around->previous.instant, days{16});
 
     // The second before a term still belongs to the one before it; from its own second on, it is the previous one.
-    const std::optional<TermsAround> at_term = SolarTermsAround(term.instant);
+    const std::optional<TermsAround> at_term = SolarTermsAround(Utc(term.instant));
     ASSERT_TRUE(at_term.has_value());
     EXPECT_EQ(at_term->previous, term);
-    EXPECT_EQ(SolarTermsAround(term.instant - seconds{1})->next, term);
-    EXPECT_EQ(SolarTermsAround(term.Utc()), at_term);
-    EXPECT_EQ(SolarTermsAround(term.Utc() - seconds{1})->next, term);
+    EXPECT_EQ(SolarTermsAround(Utc(term.instant - seconds{1}))->next, term);
     around = at_term;
   }
   EXPECT_EQ(terms_in_range, 24 * 201);
   ASSERT_TRUE(around.has_value());
   EXPECT_EQ(around->next.Name(), u"小寒");
-  EXPECT_EQ(SolarTermsAround(kLast)->next.instant, around->next.instant);
+  EXPECT_EQ(SolarTermsAround(Utc(kLast))->next.instant, around->next.instant);
   EXPECT_EQ(year_month_day{floor<days>(around->next.instant)}.year(), 2101y);
 }
 
 TEST(SolarTermsAround, NoTermsOutside1900To2100) {
-  EXPECT_FALSE(SolarTermsAround(At(1899y / 12 / 31, 23, 59, 59)).has_value());
+  EXPECT_FALSE(SolarTermsAround(Utc(At(1899y / 12 / 31, 23, 59, 59))).has_value());
   EXPECT_FALSE(SolarTermsAround(sys_days{1899y / 12 / 31} + hours{15} + minutes{59} + seconds{59}).has_value());
   EXPECT_TRUE(SolarTermsAround(sys_days{1899y / 12 / 31} + hours{16}).has_value());
-  EXPECT_FALSE(SolarTermsAround(At(2101y / 1 / 1, 0, 0)).has_value());
-  EXPECT_FALSE(SolarTermsAround(At(1000y / 6 / 1, 12, 0)).has_value());
-  EXPECT_FALSE(SolarTermsAround(At(9999y / 6 / 1, 12, 0)).has_value());
-  EXPECT_FALSE(SolarPillars(At(2101y / 6 / 1, 12, 0)).has_value());
+  EXPECT_FALSE(SolarTermsAround(Utc(At(2101y / 1 / 1, 0, 0))).has_value());
+  EXPECT_FALSE(SolarTermsAround(Utc(At(1000y / 6 / 1, 12, 0))).has_value());
+  EXPECT_FALSE(SolarTermsAround(Utc(At(9999y / 6 / 1, 12, 0))).has_value());
+  EXPECT_FALSE(SolarPillars(China(At(2101y / 6 / 1, 12, 0))).has_value());
 }
 
 TEST(InstantText, IsIsoWithChinasOffsetToTheNearestMinuteOrToTheSecond) {
@@ -169,7 +171,7 @@ TEST(SolarPillars, YearTurnsAtBeginningOfSpringAndMonthAtEachSectionalTerm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(InstantSecondsText(c.moment));
-    const std::optional<SolarPillarSet> pillars = SolarPillars(c.moment);
+    const std::optional<SolarPillarSet> pillars = SolarPillars(China(c.moment));
     ASSERT_TRUE(pillars.has_value());
     EXPECT_EQ(pillars->year, c.year);
     EXPECT_EQ(pillars->month, c.month);
@@ -179,19 +181,19 @@ TEST(SolarPillars, YearTurnsAtBeginningOfSpringAndMonthAtEachSectionalTerm) {
 // Over the whole table: the month pillar steps once through the sixty-pair
 // cycle at each 節 and holds at each 中氣; the year pillar steps at 立春 only.
 TEST(SolarPillars, StepThroughTheSixtyCycleAtTheirTermsOnly) {
-  std::optional<TermsAround> around = SolarTermsAround(At(1900y / 1 / 1, 0, 0));
-  for (int terms = 0; around && SolarTermsAround(around->next.instant); ++terms) {
+  std::optional<TermsAround> around = SolarTermsAround(Utc(At(1900y / 1 / 1, 0, 0)));
+  for (int terms = 0; around && SolarTermsAround(Utc(around->next.instant)); ++terms) {
     const SolarTerm term = around->next;
     SCOPED_TRACE(Utf8(term.Name()) + " " + InstantSecondsText(term.instant));
     ASSERT_LT(terms, 24 * 201) << "the walk does not end";
-    const std::optional<SolarPillarSet> before = SolarPillars(term.instant - seconds{1});
-    const std::optional<SolarPillarSet> after = SolarPillars(term.instant);
+    const std::optional<SolarPillarSet> before = SolarPillars(China(term.instant - seconds{1}));
+    const std::optional<SolarPillarSet> after = SolarPillars(China(term.instant));
     ASSERT_TRUE(before && after);
     const bool opens_month = term.index % 2 == 0;
     EXPECT_EQ((CyclePosition(after->month) - CyclePosition(before->month) + 60) % 60, opens_month ? 1 : 0);
     const bool opens_year = term.index == kBeginningOfSpringIndex;
     EXPECT_EQ((CyclePosition(after->year) - CyclePosition(before->year) + 60) % 60, opens_year ? 1 : 0);
-    around = SolarTermsAround(term.instant);
+    around = SolarTermsAround(Utc(term.instant));
   }
 }
 
@@ -214,7 +216,7 @@ std::pair<std::u16string, std::u16string> WorksheetDayAndHour(year_month_day dat
 }
 
 TEST(SolarPillars, DayAndHourAreTheWorksheets) {
-  const std::optional<SolarPillarSet> spring = SolarPillars(At(2024y / 2 / 4, 16, 27, 3));
+  const std::optional<SolarPillarSet> spring = SolarPillars(China(At(2024y / 2 / 4, 16, 27, 3)));
   ASSERT_TRUE(spring.has_value());
   EXPECT_EQ(spring->day, u"戊戌");
   EXPECT_EQ(spring->hour, u"庚申");
@@ -225,22 +227,22 @@ TEST(SolarPillars, DayAndHourAreTheWorksheets) {
     const local_days day = floor<days>(moment);
     const auto [worksheet_day, worksheet_hour] =
         WorksheetDayAndHour(year_month_day{day}, static_cast<int>(floor<hours>(moment - day).count()));
-    const std::optional<SolarPillarSet> pillars = SolarPillars(moment);
+    const std::optional<SolarPillarSet> pillars = SolarPillars(China(moment));
     ASSERT_TRUE(pillars.has_value());
     EXPECT_EQ(pillars->day, worksheet_day);
     EXPECT_EQ(pillars->hour, worksheet_hour);
   }
 
   // The 子 hour from 23 o'clock still takes its stem from the day that is ending.
-  EXPECT_EQ(SolarPillars(At(2024y / 2 / 4, 23, 30))->hour, u"壬子");
-  EXPECT_EQ(SolarPillars(At(2024y / 2 / 5, 0, 30))->hour, u"甲子");
+  EXPECT_EQ(SolarPillars(China(At(2024y / 2 / 4, 23, 30)))->hour, u"壬子");
+  EXPECT_EQ(SolarPillars(China(At(2024y / 2 / 5, 0, 30)))->hour, u"甲子");
 }
 
 TEST(SolarPillars, NoDayOrHourPillarWhereTheDayCountStops) {
-  const std::optional<SolarPillarSet> last_counted = SolarPillars(At(2100y / 2 / 28, 12, 0));
+  const std::optional<SolarPillarSet> last_counted = SolarPillars(China(At(2100y / 2 / 28, 12, 0)));
   ASSERT_TRUE(last_counted.has_value());
   EXPECT_FALSE(last_counted->day.empty());
-  const std::optional<SolarPillarSet> pillars = SolarPillars(At(2100y / 6 / 1, 12, 0));
+  const std::optional<SolarPillarSet> pillars = SolarPillars(China(At(2100y / 6 / 1, 12, 0)));
   ASSERT_TRUE(pillars.has_value());
   EXPECT_EQ(pillars->year, u"庚申");
   EXPECT_EQ(pillars->month, u"辛巳");  // before 芒種

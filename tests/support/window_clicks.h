@@ -18,7 +18,7 @@
 
 namespace qelvora::testing_support {
 
-inline MemoryWorksheet WindowReading(ClockReading moment,
+inline MemoryWorksheet WindowReading(const Moment& moment,
                                      std::optional<std::pair<std::u16string, std::u16string>> numbers) {
   MemoryWorksheet sheet;
   sheet.SetClock(moment);

@@ -5,11 +5,13 @@
 #include "worksheet/memory_worksheet.h"
 #include "worksheet/take_time.h"
 #include "support/text.h"
+#include "support/moments.h"
 
 namespace qelvora {
 namespace {
 
 using namespace std::chrono;
+using testing_support::ChinaClock;
 
 TEST(Worksheet, NewSheetHoldsTheOpeningState) {
   const MemoryWorksheet sheet;
@@ -105,13 +107,13 @@ TEST(RunCommand, KeepsTheRecordOfResultsThatAreOutOfDate) {
 
 TEST(TakeSystemTime, WritesOneClockReading) {
   struct Case {
-    ClockReading now;
+    Moment now;
     std::u16string_view year, month, day, hour, minute_second;
   };
   const Case cases[] = {
-      {{2007y / May / 3, 9, 5, 7}, u"2007", u"5", u"3", u"9", u"5:7"},
-      {{2027y / January / 1, 0, 0, 0}, u"2027", u"1", u"1", u"0", u"0:0"},
-      {{2026y / December / 31, 23, 59, 59}, u"2026", u"12", u"31", u"23", u"59:59"},
+      {ChinaClock(2007y / May / 3, 9, 5, 7), u"2007", u"5", u"3", u"9", u"5:7"},
+      {ChinaClock(2027y / January / 1, 0, 0, 0), u"2027", u"1", u"1", u"0", u"0:0"},
+      {ChinaClock(2026y / December / 31, 23, 59, 59), u"2026", u"12", u"31", u"23", u"59:59"},
   };
   for (const Case& c : cases) {
     MemoryWorksheet sheet;

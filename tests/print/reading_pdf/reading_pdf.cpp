@@ -8,6 +8,7 @@
 #include "common/utf8.h"
 #include "print/pdf_command.h"
 #include "session/headless_reading.h"
+#include "support/moments.h"
 
 int main(int argc, char* argv[]) {
   using namespace qelvora;
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     std::cerr << "usage: reading_pdf FILE [QUESTION [NOTE]]\n";
     return 2;
   }
-  Result<HeadlessReading, Stop> reading = RunReading({ClockReading{2023y / April / 5, 23, 7, 9}, std::nullopt});
+  Result<HeadlessReading, Stop> reading = RunReading({testing_support::ChinaClock(2023y / April / 5, 23, 7, 9), std::nullopt});
   if (!reading) return 1;
   if (argc > 2) reading->sheet.SetQuestion(FromUtf8Lenient(argv[2]));
   PrintedReading page = PrintedReadingOf(reading->sheet, reading->reading);
