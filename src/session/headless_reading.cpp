@@ -18,18 +18,23 @@ const MemoryWorksheet& OpenedWorksheet() {
 
 }  // namespace
 
-Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest& request) {
+Outcome TakeMomentOn(MemoryWorksheet& sheet, const Moment& moment) {
   sheet = OpenedWorksheet();
-  sheet.SetClock(request.moment);
+  sheet.SetClock(moment);
   TakeSystemTime(sheet);
   ConvertToLunar(sheet);
-  if (!sheet.Messages().empty()) return Unexpected{Stop(sheet.Messages().front())};
+  if (!sheet.Messages().empty()) return Stop(sheet.Messages().front());
   ComputeFourPillars(sheet);
-  if (request.method) {
-    CastByMethod(sheet, *request.method);
-  } else if (request.numbers) {
-    sheet.SetText(Combo1(0), (*request.numbers)[0]);
-    sheet.SetText(Combo1(1), (*request.numbers)[1]);
+  return kCompleted;
+}
+
+Result<CastInput, Stop> CastOn(MemoryWorksheet& sheet, const std::optional<std::array<std::u16string, 2>>& numbers,
+                               const std::optional<MethodInputs>& method) {
+  if (method) {
+    CastByMethod(sheet, *method);
+  } else if (numbers) {
+    sheet.SetText(Combo1(0), (*numbers)[0]);
+    sheet.SetText(Combo1(1), (*numbers)[1]);
     CastFromChosenNumbers(sheet);
   } else {
     CastFromDateAndHour(sheet);
@@ -38,6 +43,13 @@ Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest&
   // A completed cast always moves a line; the window would show 尚未起卦 if it did not.
   const Result<CastInput, NoCast> cast = LastCast(sheet);
   if (!cast) return Unexpected{Stop(kNothingToRead)};
+  return *cast;
+}
+
+Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest& request) {
+  if (const Outcome stop = TakeMomentOn(sheet, request.moment)) return Unexpected{*stop};
+  const Result<CastInput, Stop> cast = CastOn(sheet, request.numbers, request.method);
+  if (!cast) return Unexpected{cast.error()};
   return ReadingOf(*cast);
 }
 

@@ -40,4 +40,11 @@ Result<HeadlessReading, Stop> RunReading(const ReadingRequest& request);
 // that a batch keeps one worksheet for all its readings.
 Result<Reading, Stop> RunReadingOn(MemoryWorksheet& sheet, const ReadingRequest& request);
 
+// The two halves of a reading, for a caller that sets results between them:
+// a fresh worksheet with 取得系統時間, 轉換陰曆時間 and 轉換干支 done at the
+// moment; then the cast on it and the cast it shows.
+Outcome TakeMomentOn(MemoryWorksheet& sheet, const Moment& moment);
+Result<CastInput, Stop> CastOn(MemoryWorksheet& sheet, const std::optional<std::array<std::u16string, 2>>& numbers,
+                               const std::optional<MethodInputs>& method = std::nullopt);
+
 }  // namespace qelvora
