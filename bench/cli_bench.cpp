@@ -2,7 +2,8 @@
 // them cast from two chosen numbers, each answered by its line of JSON. The
 // anchor is the same readings without their JSON: the worksheet's commands
 // and the analysis alone, so the ratio shows what writing JSON costs; the
-// JSON's writing is measured apart as well.
+// JSON's writing is measured apart as well. A reading under the rules with
+// --compare's 流派對照 and 邊界 is measured against the same reading without.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,9 @@
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
+#include "session/comparison.h"
 #include "session/headless_reading.h"
+#include "session/ruled_reading.h"
 #include "cli/reading_json.h"
 #include "common/conversions.h"
 #include "moment/time_text.h"
@@ -85,7 +88,7 @@ BENCHMARK(BM_BatchLine);
 // The same line with the classic's texts of its three hexagrams (--texts).
 void BM_BatchLineWithTexts(benchmark::State& state) {
   const Sample& sample = RandomReadings();
-  BatchAnswers answers(StrokeCount::Written, true);
+  BatchAnswers answers(Rules{}, true);
   std::string out;
   std::size_t i = 0;
   std::int64_t failed = 0;
@@ -125,6 +128,33 @@ void BM_ReadingAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadingAlone);
+
+// A reading under the rules (the defaults), the anchor of the one below.
+void BM_RuledReading(benchmark::State& state) {
+  const Sample& sample = RandomReadings();
+  const Rules rules;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ReadingRequest& request = sample.requests[i++ % kSampleSize];
+    benchmark::DoNotOptimize(RunRuledReading(rules, {request.moment.wall, request.numbers}));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RuledReading);
+
+// The same with --compare's 流派對照 and 邊界: at most 20 µs, and 5 times the one above.
+void BM_RuledReadingCompared(benchmark::State& state) {
+  const Sample& sample = RandomReadings();
+  const Rules rules;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ReadingRequest& request = sample.requests[i++ % kSampleSize];
+    const Result<RuledReading, Stop> reading = RunRuledReading(rules, {request.moment.wall, request.numbers});
+    if (reading) benchmark::DoNotOptimize(CompareReading(ViewOf(*reading)));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RuledReadingCompared);
 
 // The JSON alone, written by the writer kept from the reading before, on
 // readings already cast.

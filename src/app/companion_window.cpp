@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QHeaderView>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -27,6 +29,11 @@
 #include "qt_text/qt_text.h"
 #include "calendar/convert_to_lunar.h"
 #include "app/reading_printing.h"
+#include "app/settings_dialog.h"
+#include "common/utf8.h"
+#include "schools/reading_under_rules.h"
+#include "session/comparison_text.h"
+#include "settings/settings_file.h"
 #include "casting/cast_commands.h"
 #include "printed_reading/printed_reading_texts.h"
 #include "reading/reading_text.h"
@@ -65,6 +72,19 @@ constexpr std::array<std::u16string_view, 4> kWhyPillarDiffers{
     u"與工作表的時柱不同",
 };
 constexpr std::u16string_view kArrow = u"→";
+constexpr std::u16string_view kSettingsCaption = u"設定…";
+constexpr std::u16string_view kRuleColumn = u"另一派";
+constexpr std::u16string_view kChangesColumn = u"所變";
+constexpr std::u16string_view kNoBoundary = u"十五分鐘內無交界";
+// Where the rules cast otherwise than the worksheet: kDiffersOpen, then each
+// rule that does, its label, choice and words, joined by kReasonSeparator.
+constexpr std::u16string_view kDiffersOpen = u"此卦依設定的規則起卦，與工作表的卦不同：";
+constexpr std::u16string_view kReasonSeparator = u"；";
+constexpr std::u16string_view kUsedTimeOpen = u"，以 ";
+constexpr std::u16string_view kUsedTimeClose = u" 起卦";
+constexpr std::u16string_view kNoSettingsPath = u"找不到設定檔的位置，設定未存";
+constexpr int kComparisonRows = 7;  // every other choice of the rules 卦象 applies
+constexpr int kRowHeight = 18;      // pixels
 
 constexpr int kWidth = 600;        // pixels
 constexpr int kTextsHeight = 150;  // the 經文 part's, which scrolls
@@ -119,9 +139,53 @@ std::u16string BookMomentText(const BookMoment& moment) {
   return text;
 }
 
+// A worksheet's fields, variables and question on a worksheet in memory.
+MemoryWorksheet CopyOf(const Worksheet& sheet) {
+  MemoryWorksheet copy;
+  for (const FieldInfo& info : kFieldTable) copy.SetText(info.field, sheet.Text(info.field));
+  copy.Vars() = sheet.Vars();
+  copy.SetQuestion(sheet.Question());
+  return copy;
+}
+
+// The window's two boxes stay as they are: the lower number left, the upper right.
+Rules ForTheBoxes(Rules rules) {
+  rules.number_order = NumberOrder::LowerFirst;
+  return rules;
+}
+
+// "子時 次日（二十三時起即為次日：…）"
+std::u16string RuleReason(const Rules& rules, RuleKey key) {
+  const ChoiceWords* choice = ChosenWords(rules, key);
+  return std::u16string(WordsOf(key).label) + u' ' + std::u16string(choice->brief) + u'（' +
+         std::u16string(choice->in_words) + u'）';
+}
+
+// Why the rules cast otherwise than the worksheet at its moment.
+std::u16string DiffersBecause(const Rules& rules, const ReadingMoments& moments) {
+  std::u16string text(kDiffersOpen);
+  const WallTime used = moments.used.wall;
+  if (rules.time_basis != TimeBasis::Clock && used != moments.entered.wall) {
+    text += RuleReason(rules, RuleKey::TimeBasis);
+    const std::string at = DateTimeText(used);
+    text.append(kUsedTimeOpen).append(std::u16string(at.begin(), at.end())).append(kUsedTimeClose);
+  }
+  if (rules.zi_hour != ZiHour::SameDay &&
+      std::chrono::floor<std::chrono::hours>(used - std::chrono::floor<std::chrono::days>(used)).count() == 23) {
+    if (text.size() > kDiffersOpen.size()) text += kReasonSeparator;
+    text += RuleReason(rules, RuleKey::ZiHour);
+  }
+  return text;
+}
+
 }  // namespace
 
 CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(parent, Qt::Window), sheet_(sheet) {
+  if (const std::optional<std::filesystem::path> file = SettingsPath()) {
+    SettingsRead read = ReadSettings(*file);
+    rules_ = read.rules;
+    for (const std::u16string& problem : read.problems) settings_problems_.append(problem).append(u"\n");
+  }
   setObjectName(QStringLiteral("Companion"));
   setWindowTitle(Q(kCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -137,7 +201,17 @@ CompanionWindow::CompanionWindow(Worksheet& sheet, QWidget* parent) : QWidget(pa
   reading_page_ = new QWidget(pages_);
   auto* reading_layout = new QVBoxLayout(reading_page_);
   reading_layout->setContentsMargins(0, 0, 0, 0);
+  rules_line_ = NewLabel(reading_page_, {}, "rulesLine");
+  rules_line_->setWordWrap(true);
+  reading_layout->addWidget(rules_line_);
+  differs_ = NewLabel(reading_page_, {}, "differs");
+  differs_->setWordWrap(true);
+  QPalette warning = differs_->palette();
+  warning.setColor(QPalette::WindowText, QColor(0xA0, 0x30, 0x00));
+  differs_->setPalette(warning);
+  reading_layout->addWidget(differs_);
   reading_layout->addWidget(BuildReading());
+  reading_layout->addWidget(BuildComparison());
   reading_layout->addWidget(BuildSolarTerms());
   reading_layout->addWidget(BuildTexts());
   pages_->addWidget(reading_page_);
@@ -290,6 +364,31 @@ QWidget* CompanionWindow::BuildTexts() {
   return box;
 }
 
+// 流派對照 under the reading: a compact table, a row for each other choice,
+// those that change the reading in bold and the others grey; then 邊界.
+QWidget* CompanionWindow::BuildComparison() {
+  comparison_box_ = new QGroupBox(Q(kSchoolsTitle), reading_page_);
+  comparison_box_->setObjectName(QStringLiteral("comparison"));
+  out_of_date_parts_.push_back(comparison_box_);
+  auto* layout = new QVBoxLayout(comparison_box_);
+  schools_ = new QTableWidget(0, 2, comparison_box_);
+  schools_->setObjectName(QStringLiteral("schools"));
+  schools_->setHorizontalHeaderLabels({Q(kRuleColumn), Q(kChangesColumn)});
+  schools_->verticalHeader()->hide();
+  schools_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  schools_->horizontalHeader()->setStretchLastSection(true);
+  schools_->setColumnWidth(0, 130);
+  schools_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  schools_->setSelectionMode(QAbstractItemView::NoSelection);
+  schools_->setWordWrap(false);
+  schools_->setFixedHeight(kComparisonRows * kRowHeight + schools_->horizontalHeader()->sizeHint().height() + 4);
+  layout->addWidget(schools_);
+  boundaries_ = NewLabel(comparison_box_, {}, "boundaries");
+  boundaries_->setWordWrap(true);
+  layout->addWidget(boundaries_);
+  return comparison_box_;
+}
+
 QWidget* CompanionWindow::BuildButtons() {
   auto* buttons = new QWidget(this);
   auto* row = new QHBoxLayout(buttons);
@@ -301,6 +400,8 @@ QWidget* CompanionWindow::BuildButtons() {
   recorded_ = new QLabel(buttons);
   recorded_->setObjectName(QStringLiteral("recorded"));
   QPushButton* journal = NewButton(buttons, kJournalCaption, "journal");
+  settings_ = NewButton(buttons, kSettingsCaption, "settingsButton");
+  row->addWidget(settings_);
   row->addWidget(copy_);
   row->addWidget(print_);
   row->addWidget(pdf_);
@@ -317,16 +418,26 @@ QWidget* CompanionWindow::BuildButtons() {
     if (record_->isEnabled()) emit recordRequested();
   });
   connect(journal, &QPushButton::clicked, this, &CompanionWindow::journalRequested);
+  connect(settings_, &QPushButton::clicked, this, &CompanionWindow::OpenSettings);
   return buttons;
 }
 
 void CompanionWindow::Refresh() {
   example_ = nullptr;
+  loaded_rules_.reset();
+  ShowCast();
+}
+
+void CompanionWindow::ShowLoaded(const std::optional<RecordedRules>& rules) {
+  example_ = nullptr;
+  loaded_rules_.reset();
+  if (rules) loaded_rules_ = rules->rules;
   ShowCast();
 }
 
 void CompanionWindow::ShowExample(const WorkedExample& example) {
   example_ = &example;
+  loaded_rules_.reset();
   ShowCast();
 }
 
@@ -335,9 +446,10 @@ void CompanionWindow::ShowCast() {
   whys_.clear();
   const Result<CastInput, NoCast> cast = LastCast(sheet_);
   if (cast) {
-    reading_ = ReadingOf(*cast);
+    ReadUnderRules(*cast);
     ShowReading(*reading_);
-    lunar_date_->setText(Q(LunarDateShown(sheet_)));  // a leap month as 閏, not the field's blanks
+    ShowComparison();
+    lunar_date_->setText(Q(LunarDateShown(shown_)));  // a leap month as 閏, not the field's blanks
     if (example_ != nullptr) {
       ShowBookMoment(*example_);
     } else {
@@ -347,6 +459,8 @@ void CompanionWindow::ShowCast() {
     pages_->setCurrentWidget(reading_page_);
   } else {
     reading_.reset();
+    under_.reset();
+    comparison_.reset();
     nothing_->setText(Q(cast.error() == NoCast::NoMovingLine ? kNoMovingLine : kNothingToRead));
     pages_->setCurrentWidget(nothing_);
   }
@@ -423,9 +537,8 @@ void CompanionWindow::ShowReading(const Reading& reading) {
 
 void CompanionWindow::ShowSolarTerms() {
   solar_box_->setTitle(Q(kSolarTermsCaption));
-  // The solar terms are looked up to the minute of the reading.
-  std::optional<Moment> moment = MomentOf(sheet_, Zone());
-  if (moment) moment = MomentFromWall(moment->zone, std::chrono::floor<std::chrono::minutes>(moment->wall));
+  // The solar terms are looked up to the second of the reading's instant, and shown to the minute.
+  const std::optional<Moment> moment = under_ ? std::optional<Moment>(under_->moments.used) : MomentOf(shown_, Zone());
   const std::optional<TermsAround> around = moment ? SolarTermsAround(moment->instant) : std::nullopt;
   if (!around) {
     no_solar_terms_->setText(Q(moment ? kOutsideSolarTermYears : kNoMoment));
@@ -441,7 +554,7 @@ void CompanionWindow::ShowSolarTerms() {
   const SolarPillarSet solar = SolarPillars(*moment, *around);
   const std::array<std::u16string, 4> solar_pillars{solar.year, solar.month, solar.day, solar.hour};
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::u16string sheet_pillar = sheet_.Text(kPillarFields[i]);
+    const std::u16string sheet_pillar = shown_.Text(kPillarFields[i]);
     sheet_pillars_[i]->setText(Q(sheet_pillar));
     QLabel* label = solar_pillars_[i];
     label->setText(Q(solar_pillars[i]));
@@ -467,7 +580,15 @@ void CompanionWindow::ShowBookMoment(const WorkedExample& example) {
 
 void CompanionWindow::CopyReading() {
   if (!reading_) return;
-  const std::string text = ReadingTextUtf8(*reading_);
+  std::string text = ToUtf8(RulesLine(ShownRules())) + "\n" + ReadingTextUtf8(*reading_);
+  if (comparison_) {
+    for (const OtherSchool& school : comparison_->schools) {
+      text += ToUtf8(std::u16string(kSchoolsTitle) + u"：" + SchoolLine(school)) + "\n";
+    }
+    for (const Boundary& boundary : comparison_->boundaries) {
+      text += ToUtf8(std::u16string(kBoundariesTitle) + u"：" + BoundaryLine(boundary)) + "\n";
+    }
+  }
   auto* data = new QMimeData;
   data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   data->setData(QStringLiteral("text/plain;charset=utf-8"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
@@ -491,7 +612,10 @@ void CompanionWindow::ChooseExample() {
 }
 
 PrintedReading CompanionWindow::Page() const {
-  PrintedReading page = PrintedReadingOf(sheet_, *reading_);
+  MemoryWorksheet shown = shown_;
+  shown.SetQuestion(sheet_.Question());
+  PrintedReading page = PrintedReadingOf(shown, *reading_);
+  page.rules = RulesLine(ShownRules());
   if (recorded_id_ && notes_) page.note = notes_(*recorded_id_);
   return page;
 }
@@ -559,6 +683,109 @@ void CompanionWindow::ShowRecorded(std::int64_t id) {
   recorded_->setText(Q(kRecorded) + QString::number(id));
   record_->setText(Q(kRecordedCaption));
   record_->setEnabled(false);
+}
+
+void CompanionWindow::ReadUnderRules(const CastInput& cast) {
+  shown_ = CopyOf(sheet_);
+  under_.reset();
+  comparison_.reset();
+  typed_.reset();
+  differs_->clear();
+  const Variables& vars = sheet_.Vars();
+  // The worksheet's two casts read its moment; a cast by method or a worked example has its own inputs.
+  const bool by_moment = example_ == nullptr && (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1);
+  if (vars.NumberCastFlag == 1) typed_ = std::array{sheet_.Text(Combo1(0)), sheet_.Text(Combo1(1))};
+  const Rules rules = ForTheBoxes(ShownRules());
+  const Result<Zone, Stop> zone = ZoneOf(rules);
+  const std::optional<Moment> moment = MomentOf(sheet_, zone ? *zone : Zone());
+  reading_ = ReadingOf(cast);
+  if (!moment) return;  // no moment: the worksheet's own reading, as it stands
+  const Result<ReadingMoments, Stop> moments = MomentsUnder(rules, moment->wall);
+  if (!moments) {
+    differs_->setText(Q(moments.error().message));
+    return;
+  }
+  if (by_moment) {
+    Result<RuledReading, Stop> ruled = RunRuledReading(rules, {moment->wall, typed_});
+    if (ruled && ruled->sheet.Texts() != shown_.Texts()) {
+      shown_ = std::move(ruled->sheet);
+      shown_.SetQuestion(sheet_.Question());
+      under_ = std::move(ruled->under);
+      reading_ = under_->reading;
+      differs_->setText(Q(DiffersBecause(rules, under_->moments)));
+      comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+      return;
+    }
+  }
+  const RuledCast ruled_cast = RuledCastOf(rules, cast, moments->used.instant);
+  under_ = UnderRules{*moments, ReadingOf(ruled_cast.cast, ruled_cast.rules), ruled_cast.cast.month};
+  reading_ = under_->reading;
+  if (by_moment) comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+}
+
+void CompanionWindow::ShowComparison() {
+  QString line = Q(RulesLine(ShownRules()));
+  if (!settings_problems_.empty()) line += QStringLiteral("\n") + Q(settings_problems_).trimmed();
+  rules_line_->setText(line);
+  differs_->setVisible(!differs_->text().isEmpty());
+  schools_->setRowCount(0);
+  boundaries_->clear();
+  comparison_box_->setVisible(comparison_.has_value());
+  if (!comparison_) return;
+  for (const OtherSchool& school : comparison_->schools) {
+    if (school.rule == RuleKey::NumberOrder) continue;  // the window's boxes keep their order
+    const int row = schools_->rowCount();
+    schools_->insertRow(row);
+    auto* name = new QTableWidgetItem(Q(SchoolName(school)));
+    auto* changes = new QTableWidgetItem(Q(SchoolChanges(school)));
+    const bool changes_reading = !school.changes.empty();
+    for (QTableWidgetItem* item : {name, changes}) {
+      QFont font = schools_->font();
+      font.setBold(changes_reading);
+      item->setFont(font);
+      if (!changes_reading) item->setForeground(QBrush(kOutOfDateGrey));
+      item->setToolTip(changes->text());
+    }
+    schools_->setItem(row, 0, name);
+    schools_->setItem(row, 1, changes);
+  }
+  QStringList lines;
+  for (const Boundary& boundary : comparison_->boundaries) lines.append(Q(BoundaryLine(boundary)));
+  boundaries_->setText(lines.isEmpty() ? Q(kNoBoundary) : lines.join(QLatin1Char('\n')));
+}
+
+void CompanionWindow::SetRules(const Rules& rules) {
+  rules_ = rules;
+  loaded_rules_.reset();
+  settings_problems_.clear();
+  ShowCast();  // a reading read under other rules is another reading: it may be recorded too
+}
+
+void CompanionWindow::OpenSettings() {
+  SettingsDialog dialog(rules_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::optional<std::filesystem::path> file = SettingsPath();
+  if (!file) {
+    TellWithBox(this)(Q(kNoSettingsPath));
+    return;
+  }
+  // The file is written whole or not at all: on a failure the rules stay as they were.
+  if (const Outcome stop = WriteSettings(*file, dialog.Chosen())) {
+    TellWithBox(this)(Q(stop->message));
+    return;
+  }
+  SetRules(dialog.Chosen());
+}
+
+MemoryWorksheet CompanionWindow::ShownWorksheet() const {
+  MemoryWorksheet shown = shown_;
+  shown.SetQuestion(sheet_.Question());
+  return shown;
+}
+
+std::optional<RecordedRules> CompanionWindow::ShownRecordedRules() const {
+  if (!under_) return std::nullopt;
+  return RecordedRules{ForTheBoxes(ShownRules()), under_->moments.entered.wall, typed_};
 }
 
 }  // namespace qelvora

@@ -1,14 +1,18 @@
 #pragma once
 
 // 卦象, the companion window beside the worksheet: the reading of the last
-// completed cast, the solar terms around its moment and the pillars counted
-// by them, the classic's texts of the reading (經文), and the question the
-// reading answers.
+// completed cast under the rules of the schools (settings.conf, changed by
+// 設定…), the solar terms around its moment and the pillars counted by them,
+// 流派對照 and 邊界, the classic's texts of the reading (經文), and the
+// question the reading answers.
 //
 //   a cast on the worksheet window
 //     -> the worksheet window's commandFinished signal
-//     -> Refresh(): LastCast and ReadingOf of the worksheet, the solar terms of its date
+//     -> Refresh(): LastCast of the worksheet, read under the rules; where the
+//        rules change the cast itself (the 子 hour, the time basis), the cast
+//        again on a worksheet in memory (session/ruled_reading.h), said so
 //     -> the labels, drawings and texts of this window.
+//   設定… -> the dialog of the rules (settings_dialog.h) -> the settings file -> Refresh().
 //   起卦… -> the panel of the casts by method (cast_panel.h) -> castRequested
 //   例題… -> the book's worked examples (example_chooser.h) -> exampleChosen
 //     -> the worksheet window casts on itself, then calls Refresh() or ShowExample().
@@ -30,8 +34,13 @@
 
 #include "cases/worked_examples.h"
 #include "casting/method_cast.h"
+#include "journal/recording.h"
 #include "printed_reading/printed_reading.h"
 #include "reading/reading.h"
+#include "session/comparison.h"
+#include "session/ruled_reading.h"
+#include "settings/rules.h"
+#include "worksheet/memory_worksheet.h"
 #include "worksheet/worksheet.h"
 
 class QGroupBox;
@@ -39,6 +48,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
 
 namespace qelvora {
 
@@ -56,6 +66,9 @@ class CompanionWindow : public QWidget {
 
   // Reads the worksheet's last cast, its moment and its pillars again.
   void Refresh();
+  // The same for a reading loaded from the journal: read under the rules it
+  // was cast with, when it kept them, until the next cast.
+  void ShowLoaded(const std::optional<RecordedRules>& rules);
   // The same for a worked example just cast on the worksheet: its moment is
   // the book's, shown as the book gives it, with the book's judgement.
   void ShowExample(const WorkedExample& example);
@@ -83,6 +96,17 @@ class CompanionWindow : public QWidget {
   // The reading shown; none while the window says there is nothing to read.
   const std::optional<Reading>& ShownReading() const { return reading_; }
 
+  // The rules it is read under: the settings file's, read when the window
+  // opens (its messages shown under the rules), or those 設定… saved.
+  const Rules& ShownRules() const { return loaded_rules_ ? *loaded_rules_ : rules_; }
+  // Reads the reading again under these rules, as 設定… does once they are saved.
+  void SetRules(const Rules& rules);
+  // The worksheet of the reading shown, with its question, and the rules it
+  // was cast under, for 記入占例: the worksheet's own, or the one cast again
+  // under rules that change the cast.
+  MemoryWorksheet ShownWorksheet() const;
+  std::optional<RecordedRules> ShownRecordedRules() const;
+
  signals:
   void recordRequested();   // 記入占例
   void journalRequested();  // 占例簿
@@ -96,8 +120,13 @@ class CompanionWindow : public QWidget {
   QWidget* BuildReading();
   QWidget* BuildSolarTerms();
   QWidget* BuildTexts();
+  QWidget* BuildComparison();
   QWidget* BuildButtons();
   void ShowCast();
+  // The reading of the cast under the rules, into shown_, under_ and reading_.
+  void ReadUnderRules(const CastInput& cast);
+  void ShowComparison();
+  void OpenSettings();
   void ShowReading(const Reading& reading);
   void ShowSolarTerms();
   void ShowBookMoment(const WorkedExample& example);
@@ -113,6 +142,13 @@ class CompanionWindow : public QWidget {
   void ApplyToolTips();
 
   Worksheet& sheet_;
+  Rules rules_;
+  std::optional<Rules> loaded_rules_;  // a loaded reading's own, until the next cast
+  std::u16string settings_problems_;  // the settings file's messages when it was read
+  MemoryWorksheet shown_;              // the reading's worksheet: the worksheet's, or cast again under the rules
+  std::optional<UnderRules> under_;    // the reading under the rules, when it has a moment
+  std::optional<std::array<std::u16string, 2>> typed_;  // the boxes' numbers, lower first, of a cast from numbers
+  std::optional<Comparison> comparison_;
   std::optional<Reading> reading_;
   const WorkedExample* example_ = nullptr;  // the worked example shown; none for a reading of the worksheet's own
   std::optional<std::int64_t> recorded_id_;  // the journal's reading shown
@@ -155,10 +191,17 @@ class CompanionWindow : public QWidget {
 
   ClassicTextsView* texts_;
 
+  QLabel* rules_line_;  // 依：月令 節氣 · …
+  QLabel* differs_;     // why the reading differs from the worksheet's, when it does
+  QGroupBox* comparison_box_;
+  QTableWidget* schools_;  // 流派對照: a row for each other choice
+  QLabel* boundaries_;     // 邊界: 近…交界, one a line
+
   QPushButton* copy_;
   QPushButton* print_;
   QPushButton* pdf_;
   QPushButton* record_;
+  QPushButton* settings_;
   QLabel* recorded_;  // 已記入占例簿，編號 N after 記入占例
   QPointer<CastPanel> cast_panel_;  // made when 起卦… is first chosen
 };

@@ -61,14 +61,17 @@ bool JournalSession::MoveOn(const JournalFailure& failure) {
   return true;
 }
 
-std::optional<std::int64_t> JournalSession::RecordCurrent() {
+std::optional<std::int64_t> JournalSession::RecordCurrent() { return RecordShown(sheet_, std::nullopt); }
+
+std::optional<std::int64_t> JournalSession::RecordShown(const Worksheet& sheet,
+                                                        const std::optional<RecordedRules>& rules) {
   Journal* journal = Ensure();
   if (journal == nullptr) return std::nullopt;
   const RecordingInstant instant = RecordingInstantOf(clock_());
-  auto recorded = RecordReading(*journal, sheet_, instant);
+  auto recorded = RecordReading(*journal, sheet, instant, rules);
   if (!recorded && MovesOn(recorded.error())) {
     if (!MoveOn(recorded.error())) return std::nullopt;  // the user was told why
-    recorded = RecordReading(*journal_, sheet_, instant);
+    recorded = RecordReading(*journal_, sheet, instant, rules);
   }
   if (!recorded) {
     tell_(Q(recorded.error().message));
@@ -87,6 +90,14 @@ std::u16string JournalSession::NoteOf(std::int64_t id) {
     return {};
   }
   return recorded->row.note;
+}
+
+std::optional<RecordedRules> JournalSession::RulesOf(std::int64_t id) {
+  Journal* journal = Ensure();
+  if (journal == nullptr) return std::nullopt;
+  const auto recorded = journal->Get(id);
+  if (!recorded) return std::nullopt;
+  return RulesOfRecording(*recorded);
 }
 
 JournalWindow* JournalSession::ShowWindow() {

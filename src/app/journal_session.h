@@ -3,7 +3,7 @@
 // The journal as the companion window reaches it: 記入占例 and 占例簿 each
 // become one call, and the journal is opened at the first of them.
 //
-//   recordRequested() -> session.RecordCurrent() -> RecordReading
+//   recordRequested() -> session.RecordShown(卦象's reading and its rules) -> RecordReading
 //   journalRequested() -> session.ShowWindow()
 //
 // A file at the journal's path that is no journal or is damaged is kept; the
@@ -24,6 +24,7 @@
 
 #include "app/journal_opening.h"
 #include "app/journal_window.h"
+#include "journal/recording.h"
 
 namespace qelvora {
 
@@ -42,9 +43,13 @@ class JournalSession : public QObject {
   // Records the reading the worksheet shows with its question, and gives its
   // id; none, after telling the user why, when it could not be recorded.
   std::optional<std::int64_t> RecordCurrent();
+  // The same for the reading 卦象 shows: its worksheet, under the rules it was cast with.
+  std::optional<std::int64_t> RecordShown(const Worksheet& sheet, const std::optional<RecordedRules>& rules);
   // The note (應驗) of reading `id`; empty when it has none, is no longer
   // there, or the journal cannot be read (the user has been told why).
   std::u16string NoteOf(std::int64_t id);
+  // The rules reading `id` was cast under; none when it is no longer there or cannot be read.
+  std::optional<RecordedRules> RulesOf(std::int64_t id);
   // Shows the journal window, raised if it is open; none when no journal could be opened.
   JournalWindow* ShowWindow();
   // Closes the journal window, if it is open.

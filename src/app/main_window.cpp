@@ -269,7 +269,7 @@ void MainWindow::ShowCompanion() {
     journal_ = new JournalSession(*this, this, {}, clock_);
     connect(companion_, &CompanionWindow::recordRequested, this,
             [this] {
-              if (const auto id = journal_->RecordCurrent()) {
+              if (const auto id = journal_->RecordShown(companion_->ShownWorksheet(), companion_->ShownRecordedRules())) {
                 companion_->ShowRecorded(*id);
               }
             });
@@ -292,7 +292,7 @@ void MainWindow::ShowJournal() {
 // and it is the journal's reading `id` already.
 void MainWindow::ShowLoadedReading(std::int64_t id) {
   ShowOutOfDate();
-  companion_->Refresh();
+  companion_->ShowLoaded(journal_->RulesOf(id));
   if (companion_->ShownReading()) companion_->ShowRecorded(id);
 }
 

@@ -11,7 +11,9 @@
 
 #include "cli/arguments.h"
 #include "cli/cast_options.h"
+#include "session/comparison.h"
 #include "session/headless_reading.h"
+#include "session/ruled_reading.h"
 #include "cli/reading_json.h"
 #include "common/utf8.h"
 
@@ -128,17 +130,24 @@ void BatchAnswers::AppendError(std::int64_t line_number, std::string_view error,
 }
 
 bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::string& out) {
-  const Result<ReadingRequest, std::string> request = RequestOf(line, strokes_);
+  const Result<ReadingRequest, std::string> request = RequestOf(line, rules_.strokes);
   if (!request) {
     AppendError(line_number, request.error(), out);
     return false;
   }
-  const Result<Reading, Stop> reading = RunReadingOn(sheet_, *request);
-  if (!reading) {
-    AppendError(line_number, ToUtf8(reading.error().message), out);
+  const RuledRequest ruled{request->moment.wall, request->numbers, request->method};
+  const Result<UnderRules, Stop> under = RunRuledReadingOn(sheet_, rules_, ruled);
+  if (!under) {
+    AppendError(line_number, ToUtf8(under.error().message), out);
     return false;
   }
-  out += json_.Write(sheet_, *reading);
+  const RuledView view{rules_, ruled.numbers, sheet_, *under};
+  if (compare_) {
+    const Comparison compared = CompareReading(view);
+    out += json_.Write(view, &compared);
+  } else {
+    out += json_.Write(view);
+  }
   out += '\n';
   return true;
 }

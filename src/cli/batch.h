@@ -11,14 +11,18 @@
 //   text: YYYY-MM-DD HH:MM[:SS] TEXT         the rest of the line, its strokes
 //                                            counted as the batch's --strokes says
 //   trigrams: YYYY-MM-DD HH:MM[:SS] UPPER LOWER
+//
+// Every line is read under the same rules (rule_options.h); the two numbers
+// of a numbers line are placed by the number order.
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/reading_json.h"
-#include "strokes/strokes.h"
+#include "settings/rules.h"
 #include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
@@ -27,9 +31,10 @@ namespace qelvora {
 // and its buffer from one line to the next.
 class BatchAnswers {
  public:
-  // strokes: how a text line counts; with_texts: every reading with its "texts".
-  explicit BatchAnswers(StrokeCount strokes = StrokeCount::Written, bool with_texts = false)
-      : strokes_(strokes), json_(with_texts) {}
+  // Every line under the rules, a text line's strokes counted as they say;
+  // with_texts: every reading with its "texts"; compare: with 流派對照 and 邊界.
+  explicit BatchAnswers(Rules rules = {}, bool with_texts = false, bool compare = false)
+      : rules_(std::move(rules)), compare_(compare), json_(with_texts) {}
 
   // The longest line a batch reads: a reading needs some thirty bytes, and a
   // longer line is refused by its number without being held whole.
@@ -45,7 +50,8 @@ class BatchAnswers {
  private:
   void AppendError(std::int64_t line_number, std::string_view error, std::string& out);
 
-  StrokeCount strokes_;
+  Rules rules_;
+  bool compare_ = false;
   MemoryWorksheet sheet_;
   ReadingJsonWriter json_;
   JsonWriter errors_;

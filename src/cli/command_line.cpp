@@ -9,6 +9,8 @@
 #include "cli/command_support.h"
 #include "cli/journal_commands.h"
 #include "cli/reading_command.h"
+#include "cli/rule_options.h"
+#include "cli/settings_command.h"
 
 namespace qelvora {
 namespace {
@@ -30,6 +32,8 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
       ->type_name("FILE");
   const JournalCommands journal(app);
   const CasesCommand cases(app);
+  const SettingsCommand settings(app);
+  const RuleOptions rule_options(app);
   for (CLI::Option* reading_only : reading.OwnOptions()) batch.Option()->excludes(reading_only);
 
   try {
@@ -46,15 +50,17 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
     return UsageError(io.err, e.what());
   }
 
-  if (journal.Parsed() || cases.Parsed()) {
-    std::vector<CLI::Option*> reading_only = reading.OwnOptions();
-    reading_only.insert(reading_only.end(), {reading.Format(), reading.Texts(), batch.Option()});
+  std::vector<CLI::Option*> reading_only = reading.OwnOptions();
+  reading_only.insert(reading_only.end(), {reading.Format(), reading.Texts(), reading.Compare(), batch.Option()});
+  for (CLI::Option* rule : rule_options.Options()) reading_only.push_back(rule);
+  if (journal.Parsed() || cases.Parsed() || settings.Parsed()) {
     for (const CLI::Option* option : reading_only) {
       if (option->count() > 0) {
         return UsageError(io.err, option->get_name() + " is for a reading, not for " +
-                                      (cases.Parsed() ? "cases" : "a journal command"));
+                                      (cases.Parsed() ? "cases" : settings.Parsed() ? "settings" : "a journal command"));
       }
     }
+    if (settings.Parsed()) return settings.Run(io);
     if (cases.Parsed()) return cases.Run(io);
     if (const std::optional<std::string> problem = journal.UsageProblem()) return UsageError(io.err, *problem);
     return journal.Run(ChoiceOf(journal_file, io), io);
@@ -63,13 +69,13 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
     if (reading.FormatName() != "json" && reading.Format()->count() > 0) {
       return UsageError(io.err, "--batch answers in JSON Lines only");
     }
-    BatchAnswers answers(reading.Strokes(io), reading.WithTexts());
+    BatchAnswers answers(reading.RulesFor(io, rule_options), reading.WithTexts(), reading.Comparing());
     return batch.Run(io, answers);
   }
   if (!reading.Given()) {
-    return UsageError(io.err, "give --date and --time, --now, --case, --batch, cases or a journal command (see --help)");
+    return UsageError(io.err, "give --date and --time, --now, --case, --batch, cases, settings or a journal command (see --help)");
   }
-  return reading.Run(io, journal_file);
+  return reading.Run(io, journal_file, reading.RulesFor(io, rule_options));
 }
 
 }  // namespace

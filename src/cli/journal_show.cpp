@@ -9,6 +9,8 @@
 #include "common/utf8.h"
 #include "journal/recording.h"
 #include "reading/reading.h"
+#include "reading/reading_texts.h"
+#include "schools/reading_under_rules.h"
 #include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
@@ -22,11 +24,21 @@ std::optional<Reading> ReadingLoaded(const RecordedReading& recorded, MemoryWork
   return ReadingOf(*cast);
 }
 
-// The reading's JSON as --format json --texts gives it; null when it holds no cast.
+// The reading's JSON as --format json --texts gives it, under the rules it was cast with; null
+// when it holds no cast.
 std::string ReadingJsonOf(const RecordedReading& recorded) {
   MemoryWorksheet sheet;
   const std::optional<Reading> reading = ReadingLoaded(recorded, sheet);
-  return reading ? std::string(ReadingJsonWriter(true).Write(sheet, *reading)) : "null";
+  if (!reading) return "null";
+  const std::optional<RecordedRules> kept = RulesOfRecording(recorded);
+  const Result<CastInput, NoCast> cast = LastCast(sheet);
+  const Result<ReadingMoments, Stop> moments =
+      kept ? MomentsUnder(kept->rules, kept->entered) : Unexpected{Stop(kNothingToRead)};
+  if (!kept || !moments || !cast) return std::string(ReadingJsonWriter(true).Write(sheet, *reading));
+  // Under the rules it was cast with.
+  const RuledCast under = RuledCastOf(kept->rules, *cast, moments->used.instant);
+  const UnderRules read{*moments, ReadingOf(under.cast, under.rules), under.cast.month};
+  return std::string(ReadingJsonWriter(true).Write(RuledView{kept->rules, kept->typed, sheet, read}));
 }
 
 // ReadingDetail, then the classic's lines of its cast, from the classic's

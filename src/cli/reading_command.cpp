@@ -13,7 +13,9 @@
 #include "printed_reading/printed_reading.h"
 #include "reading/reading_texts.h"
 #include "report/report_writer.h"
+#include "session/comparison.h"
 #include "session/headless_reading.h"
+#include "session/ruled_reading.h"
 
 namespace qelvora {
 namespace {
@@ -39,7 +41,8 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
                                   "the default), three (三數), one (一數), text (字占, the default with --text) or trigrams (取象)")
                        ->check(CLI::IsMember(MethodIdList()));
   numbers_option_ = app.add_option("--numbers", numbers_,
-                                   "numbers: LOWER UPPER; three: A B C; one: N (a count of sounds or things)")
+                                   "numbers: FIRST SECOND, the first the upper trigram's unless --number-order lower-first; three: A B C; "
+                                   "one: N (a count of sounds or things)")
                         ->expected(1, 3)
                         ->type_name("NUMBER...")
                         ->check(CheckWith(ReadNumber, "NUMBER"));
@@ -72,6 +75,9 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
   print_id_option_ =
       app.add_flag("--print-id", print_id_, "with --record: print the recorded reading's id alone, not the reading")
           ->needs(record_);
+  compare_option_ = app.add_flag("--compare", compare_,
+                                 "add 流派對照 (every other choice of every rule, each alone) and 邊界 (the other side "
+                                 "of each boundary within 15 minutes)");
   date_->needs(time_);
   time_->needs(date_);
   now_option_->excludes(date_)->excludes(time_);
@@ -89,51 +95,65 @@ std::vector<CLI::Option*> ReadingCommand::OwnOptions() const {
           print_id_option_};
 }
 
-StrokeCount ReadingCommand::Strokes(const CommandLineIo& io) const {
-  if (strokes_option_->count() > 0) return strokes_ == "kangxi" ? StrokeCount::Kangxi : StrokeCount::Written;
-  return SettingsStrokes(io);
+Rules ReadingCommand::RulesFor(const CommandLineIo& io, const RuleOptions& options) const {
+  Rules rules = options.RulesFor(io);
+  if (strokes_option_->count() > 0) rules.strokes = strokes_ == "kangxi" ? StrokeCount::Kangxi : StrokeCount::Written;
+  return rules;
 }
 
-Result<HeadlessReading, int> ReadingCommand::ReadingAsked(const CommandLineIo& io) const {
-  Result<HeadlessReading, Stop> reading = Unexpected{Stop(kNothingToRead)};
+Result<ReadingCommand::Asked, int> ReadingCommand::ReadingAsked(const CommandLineIo& io, const Rules& rules) const {
+  const auto refused = [&](const Stop& stop) -> Result<Asked, int> {
+    Say(io.err, stop.message);
+    return Unexpected{kExitRefused};
+  };
   if (case_option_->count() > 0) {
     const WorkedExample* example = CaseNamed(case_);
     if (example == nullptr) return Unexpected{UsageError(io.err, "\"" + case_ + "\" is no worked example: " + CaseIds())};
-    reading = ReadingOfCase(*example);
+    Result<HeadlessReading, Stop> reading = ReadingOfCase(*example);
+    if (!reading) return refused(reading.error());
+    return Asked{std::move(reading->sheet), reading->reading, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  }
+  CastWords words;
+  if (method_option_->count() > 0) words.method = MethodNamed(method_);
+  words.numbers = numbers_;
+  if (text_option_->count() > 0) words.text = text_;
+  if (upper_option_->count() > 0) words.upper = upper_;
+  if (lower_option_->count() > 0) words.lower = lower_;
+  WallTime entered;
+  if (now_) {
+    // The computer's clock read in the rules' zone.
+    const Result<Zone, Stop> zone = ZoneOf(rules);
+    if (!zone) return refused(zone.error());
+    entered = MomentAt(*zone, io.clock().instant).wall;
   } else {
-    CastWords words;
-    if (method_option_->count() > 0) words.method = MethodNamed(method_);
-    words.numbers = numbers_;
-    if (text_option_->count() > 0) words.text = text_;
-    if (upper_option_->count() > 0) words.upper = upper_;
-    if (lower_option_->count() > 0) words.lower = lower_;
-    ReadingRequest moment;
-    // --date and --time were checked while parsing.
-    moment.moment = now_ ? io.clock() : MomentFromWall(Zone(), WallOf(*ReadDate(date_text_), *ReadTime(time_text_)));
-    // The settings file is read only for a cast that counts strokes.
-    const bool counts_strokes = MethodOf(words) == CastMethod::Text;
-    Result<ReadingRequest, std::string> request =
-        WithCast(std::move(moment), words, counts_strokes ? Strokes(io) : StrokeCount::Written);
-    if (!request) return Unexpected{UsageError(io.err, request.error())};
-    reading = RunReading(*request);
+    entered = WallOf(*ReadDate(date_text_), *ReadTime(time_text_));  // checked while parsing
   }
-  if (!reading) {
-    Say(io.err, reading.error().message);
-    return Unexpected{kExitRefused};
-  }
-  return std::move(reading).value();
+  Result<ReadingRequest, std::string> request = WithCast(ReadingRequest{MomentFromWall(Zone(), entered)}, words, rules.strokes);
+  if (!request) return Unexpected{UsageError(io.err, request.error())};
+  // --upper and --lower name their trigrams whatever the number order.
+  const RuledRequest ruled{entered, request->numbers, request->method, words.upper.has_value()};
+  Result<RuledReading, Stop> reading = RunRuledReading(rules, ruled);
+  if (!reading) return refused(reading.error());
+  Reading shown = reading->under.reading;
+  // Numbers that name their trigrams are shown as the boxes hold them.
+  std::optional<std::array<std::u16string, 2>> typed = ruled.placed ? std::nullopt : reading->typed;
+  return Asked{std::move(reading->sheet), shown, reading->rules, std::move(typed), std::move(reading->under),
+               request->method};
 }
 
-bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::optional<std::string>& report,
+bool ReadingCommand::WriteOutput(const Asked& reading, const std::optional<std::string>& report,
                                  std::optional<std::int64_t> id, const CommandLineIo& io) const {
+  const std::optional<RuledView> ruled = reading.View();
   if (report && report_ != kStandardStream) {
     if (const Outcome stop = WriteReportFile(PathOf(report_), *report)) {
       Say(io.err, stop->message);
       return false;
     }
   }
-  if (!pdf_.empty() && io.write_pdf(PrintedReadingOf(reading.sheet, reading.reading), pdf_, io.out, io.err) != 0) {
-    return false;
+  if (!pdf_.empty()) {
+    PrintedReading page = PrintedReadingOf(reading.sheet, reading.reading);
+    if (reading.rules) page.rules = RulesLine(*reading.rules);
+    if (io.write_pdf(page, pdf_, io.out, io.err) != 0) return false;
   }
   if (id && print_id_) {
     io.out << *id << '\n';
@@ -141,15 +161,22 @@ bool ReadingCommand::WriteOutput(const HeadlessReading& reading, const std::opti
     io.out.write(report->data(), static_cast<std::streamsize>(report->size()));
   } else if (pdf_ == kStandardStream) {
     // the page went to standard output
-  } else if (format_name_ == "json") {
-    io.out << ReadingToJson(reading, texts_) << '\n';
+  } else if (!ruled) {
+    const HeadlessReading book{reading.sheet, reading.reading};
+    io.out << (format_name_ == "json" ? ReadingToJson(book, texts_) + '\n' : ReadingToText(book));
   } else {
-    io.out << ReadingToText(reading);
+    const std::optional<Comparison> compared = compare_ ? std::optional<Comparison>(CompareReading(*ruled)) : std::nullopt;
+    const Comparison* shown = compared ? &*compared : nullptr;
+    if (format_name_ == "json") {
+      io.out << ReadingJsonWriter(texts_).Write(*ruled, shown) << '\n';
+    } else {
+      io.out << ReadingToText(*ruled, shown);
+    }
   }
   return OutputDelivered(io);
 }
 
-int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal) const {
+int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal, const Rules& rules) const {
   for (const auto& [option, taken] : {std::pair{&report_, "--report -"}, std::pair{&pdf_, "--pdf -"}}) {
     if (*option != kStandardStream) continue;
     const std::string takes = std::string(taken) + " takes standard output, where ";
@@ -163,7 +190,7 @@ int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal) con
     Say(io.err, u"qelvora-cli: --pdf needs Qt, which this build of qelvora-cli was made without");
     return kExitRefused;
   }
-  Result<HeadlessReading, int> reading = ReadingAsked(io);
+  Result<Asked, int> reading = ReadingAsked(io, rules);
   if (!reading) return reading.error();
   // The question recorded with the reading is its report's first row too, as in the window.
   const bool recording = record_->count() > 0;
@@ -182,7 +209,11 @@ int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal) con
   // recording, so that a journal that refuses leaves no report and output
   // that fails leaves no recording.
   const ReadingOutput output = [&](std::optional<std::int64_t> id) { return WriteOutput(*reading, report, id, io); };
-  if (recording) return RecordInJournal(ChoiceOf(journal, io), reading->sheet, output, io.err);
+  if (recording) {
+    std::optional<RecordedRules> kept;
+    if (reading->rules && reading->under) kept = RecordedRules{*reading->rules, reading->under->moments.entered.wall, reading->typed};
+    return RecordInJournal(ChoiceOf(journal, io), reading->sheet, kept, output, io.err);
+  }
   return output(std::nullopt) ? kExitDone : kExitRefused;
 }
 

@@ -5,7 +5,10 @@
 // book with --case. The reading as text or JSON (with the classic's texts
 // when --texts asks), the Big5 report with --report, the printed page with
 // --pdf, and the reading kept in the journal with --record (its id alone
-// printed with --print-id), through journal_record.h.
+// printed with --print-id), through journal_record.h. A reading of a moment
+// is read under the rules (rule_options.h; the two numbers of --numbers
+// placed by the number order, --upper and --lower naming theirs), and
+// --compare adds 流派對照 and 邊界; a worked example is the book's.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -15,8 +18,9 @@
 
 #include "cli/command_line.h"
 #include "common/result.h"
-#include "session/headless_reading.h"
-#include "strokes/strokes.h"
+#include "cli/rule_options.h"
+#include "session/ruled_reading.h"
+#include "settings/rules.h"
 
 namespace qelvora {
 
@@ -36,19 +40,36 @@ class ReadingCommand {
   // --texts, which --batch takes too.
   CLI::Option* Texts() const { return texts_option_; }
   bool WithTexts() const { return texts_; }
-  // The strokes 字占 counts: --strokes, else the settings file's, else as written today.
-  StrokeCount Strokes(const CommandLineIo& io) const;
+  // --compare, which --batch takes too.
+  CLI::Option* Compare() const { return compare_option_; }
+  bool Comparing() const { return compare_; }
+  // The rules of the settings file and the flags over them; the strokes
+  // 字占 counts by --strokes when it is given.
+  Rules RulesFor(const CommandLineIo& io, const RuleOptions& options) const;
 
-  // Runs the reading; journal is --journal's file, empty when not given.
-  int Run(const CommandLineIo& io, const std::string& journal) const;
+  // Runs the reading under the rules; journal is --journal's file, empty when not given.
+  int Run(const CommandLineIo& io, const std::string& journal, const Rules& rules) const;
 
  private:
+  // A reading asked for: of a moment, under the rules; or the book's worked example, which has none.
+  struct Asked {
+    MemoryWorksheet sheet;
+    Reading reading;
+    std::optional<Rules> rules;
+    std::optional<std::array<std::u16string, 2>> typed;
+    std::optional<UnderRules> under;
+    std::optional<MethodInputs> method;
+    std::optional<RuledView> View() const {
+      if (!rules || !under) return std::nullopt;
+      return RuledView{*rules, typed, sheet, *under, method ? &*method : nullptr};
+    }
+  };
   // The reading the options ask for, or the status of a usage error or a refusal, said on err.
-  Result<HeadlessReading, int> ReadingAsked(const CommandLineIo& io) const;
+  Result<Asked, int> ReadingAsked(const CommandLineIo& io, const Rules& rules) const;
   // The report into its file, then what the reading prints (the id alone
   // with --print-id once recorded); false, the message said, when either failed.
-  bool WriteOutput(const HeadlessReading& reading, const std::optional<std::string>& report,
-                   std::optional<std::int64_t> id, const CommandLineIo& io) const;
+  bool WriteOutput(const Asked& reading, const std::optional<std::string>& report, std::optional<std::int64_t> id,
+                   const CommandLineIo& io) const;
 
   std::string date_text_;
   std::string time_text_;
@@ -66,6 +87,7 @@ class ReadingCommand {
   std::string report_;
   std::string question_;
   bool print_id_ = false;
+  bool compare_ = false;
 
   CLI::Option* date_;
   CLI::Option* time_;
@@ -83,6 +105,7 @@ class ReadingCommand {
   CLI::Option* report_option_;
   CLI::Option* record_;
   CLI::Option* print_id_option_;
+  CLI::Option* compare_option_;
 };
 
 }  // namespace qelvora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,7 +14,11 @@
 #include "cli/reading_classic.h"
 #include "common/conversions.h"
 #include "common/utf8.h"
+#include "moment/time_text.h"
 #include "reading/reading_text.h"
+#include "schools/number_order.h"
+#include "session/comparison_text.h"
+#include "settings/rules.h"
 #include "reading/reading_texts.h"
 #include "report/report_lines.h"
 #include "solar_terms/solar_terms.h"
@@ -43,6 +48,11 @@ class JsonOut {
   void Text(std::string_view key, std::u16string_view text) { writer_.Member(key, text); }
   void Ascii(std::string_view key, std::string_view text) { writer_.Member(key, text); }
   void Int(std::string_view key, int value) { writer_.Member(key, std::int64_t{value}); }
+  void Int64(std::string_view key, std::int64_t value) { writer_.Member(key, value); }
+  void Double(std::string_view key, double value) {
+    writer_.Key(key);
+    writer_.Double(value);
+  }
   void NumberOrText(std::string_view key, std::u16string_view text) {
     if (const std::optional<int> number = PlainDigits(text)) {
       writer_.Member(key, std::int64_t{*number});
@@ -87,6 +97,11 @@ class JsonOut {
     writer_.EndArray();
   }
   void ClassicTexts(const Reading& reading) { WriteClassicTexts(writer_, reading); }
+  void StartArray(std::string_view key) {
+    writer_.Key(key);
+    writer_.StartArray();
+  }
+  void EndArray() { writer_.EndArray(); }
   void StartObject() { writer_.StartObject(); }
   void StartObject(std::string_view key) { writer_.StartObject(key); }
   void EndObject() { writer_.EndObject(); }
@@ -149,9 +164,144 @@ void WriteRole(JsonOut& json, std::string_view key, const RoleTrigram& role) {
 void WriteTerm(JsonOut& json, std::string_view key, const SolarTerm& term) {
   json.StartObject(key);
   json.Text("name", term.Name());
-  json.Ascii("instant", InstantText(term.instant));
+  json.Ascii("instant", InstantSecondsText(term.instant));
   json.EndObject();
 }
+
+// ---- What a reading under the rules adds: its rules, its moments, its 月令
+// and its numbers as typed.
+
+void WriteRulesAndMoment(JsonOut& json, const RuledView& ruled) {
+  json.StartObject("rules");
+  for (const RuleWords& words : AllRuleWords()) {
+    if (words.key == RuleKey::Strokes) continue;  // a 字占's counts are in its "cast"
+    if (words.key == RuleKey::Longitude) {
+      if (ruled.rules.longitude) {
+        json.Double(words.name, *ruled.rules.longitude);
+      } else {
+        json.Null(words.name);
+      }
+    } else {
+      json.Ascii(words.name, RuleValue(ruled.rules, words.key));
+    }
+  }
+  json.EndObject();
+  const ReadingMoments& moments = ruled.under.moments;
+  json.StartObject("moment");
+  json.Ascii("entered", IsoWallText(moments.entered.wall));
+  json.Ascii("standard", IsoWallText(moments.standard));
+  if (moments.solar) {
+    json.Ascii("solar", IsoWallText(*moments.solar));
+  } else {
+    json.Null("solar");
+  }
+  json.Ascii("used", IsoWallText(moments.used.wall));
+  json.EndObject();
+}
+
+void WriteMonthCommand(JsonOut& json, const RuledView& ruled) {
+  const Reading& reading = ruled.under.reading;
+  json.StartObject("month_command");
+  if (const std::optional<Branch> branch = ruled.under.month_command) {
+    const char16_t name = branch->Char();
+    json.Text("branch", std::u16string_view(&name, 1));
+  } else {
+    json.Null("branch");
+  }
+  if (reading.month_ruler) {
+    json.Word("element", Utf8Of().elements[At(*reading.month_ruler)]);
+  } else {
+    json.Null("element");
+  }
+  json.Ascii("by", RuleValue(ruled.rules, RuleKey::MonthCommand));
+  json.EndObject();
+}
+
+// A number as typed, as a JSON number of its value (2.5 stays 2.5, 007 is 7);
+// a text that is none stays a text.
+void WriteTyped(JsonOut& json, std::string_view key, std::u16string_view typed) {
+  const Result<double> value = TextToDouble(typed);
+  if (!value) {
+    json.Text(key, typed);
+  } else if (const double whole = std::trunc(*value); whole == *value && std::fabs(whole) < 9.0e15) {
+    json.Int64(key, static_cast<std::int64_t>(whole));
+  } else {
+    json.Double(key, *value);
+  }
+}
+
+// ---- 流派對照 and 邊界, with --compare.
+
+void WriteChanges(JsonOut& json, const std::vector<ReadingPart>& changes) {
+  std::array<std::u8string_view, kReadingPartWords.size()> keys;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const std::string_view key = kReadingPartWords[At(changes[i])].key;
+    keys[i] = std::u8string_view(reinterpret_cast<const char8_t*>(key.data()), key.size());
+  }
+  json.Texts("changes", std::span(keys.data(), changes.size()));
+}
+
+void WriteFactsPillars(JsonOut& json, const ReadingFacts& facts) {
+  json.StartObject("pillars");
+  json.Text("year", facts.pillars[0]);
+  json.Text("month", facts.pillars[1]);
+  json.Text("day", facts.pillars[2]);
+  json.Text("hour", facts.pillars[3]);
+  json.EndObject();
+}
+
+void WriteFactsCast(JsonOut& json, const ReadingFacts& facts) {
+  json.StartObject("cast");
+  json.Ascii("method", facts.by_numbers ? "numbers" : "time");
+  json.NumberOrText("lower_number", facts.lower_number);
+  json.NumberOrText("upper_number", facts.upper_number);
+  json.Int("moving_line", facts.reading.moving_line.Value());
+  json.EndObject();
+}
+
+void WriteSchools(JsonOut& json, const std::vector<OtherSchool>& schools) {
+  json.StartArray("schools");
+  for (const OtherSchool& school : schools) {
+    json.StartObject();
+    json.Ascii("rule", WordsOf(school.rule).name);
+    json.Ascii("choice", school.choice->word);
+    WriteChanges(json, school.changes);
+    if (!school.facts) {
+      json.Text("refused", school.refused);
+    } else {
+      const ReadingFacts& facts = *school.facts;
+      WriteFactsPillars(json, facts);
+      WriteHexagram(json, "primary", facts.reading.primary);
+      WriteHexagram(json, "mutual", facts.reading.mutual);
+      WriteHexagram(json, "changed", facts.reading.changed);
+      WriteRole(json, "body", facts.reading.body);
+      WriteRole(json, "use", facts.reading.use);
+      WriteFactsCast(json, facts);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteBoundaries(JsonOut& json, const std::vector<Boundary>& boundaries) {
+  json.StartArray("boundaries");
+  for (const Boundary& boundary : boundaries) {
+    json.StartObject();
+    json.Ascii("kind", kBoundaryKindWords[At(boundary.kind)]);
+    json.Text("name", boundary.name);
+    json.Ascii("instant", IsoText(boundary.at));
+    json.Double("minutes", static_cast<double>(boundary.from_moment.count()) / 60.0);
+    WriteChanges(json, boundary.changes);
+    WriteFactsPillars(json, boundary.other_side);
+    WriteHexagram(json, "primary", boundary.other_side.reading.primary);
+    WriteHexagram(json, "changed", boundary.other_side.reading.changed);
+    WriteFactsCast(json, boundary.other_side);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// ---- The reading's own keys.
 
 // The words of a method's kept inputs, which a blank parts: "3 5 8", "乾 東南".
 std::vector<std::u16string_view> InputWords(std::u16string_view inputs) {
@@ -185,19 +335,28 @@ void WriteMethodInputs(JsonOut& json, CastMethod method, const Variables& vars) 
   }
 }
 
-void WriteCast(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading) {
+void WriteCast(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading, const RuledView* ruled) {
   const CastMethod method = LastCastMethod(sheet.Vars()).value_or(CastMethod::Time);
   json.StartObject("cast");
   json.Text("method", InfoOf(method).id);
   WriteMethodInputs(json, method, sheet.Vars());
-  json.NumberIn("lower_number", sheet, Combo1(0));
-  json.NumberIn("upper_number", sheet, Combo1(1));
+  if (ruled && ruled->typed && method == CastMethod::Numbers) {
+    const auto& typed = *ruled->typed;
+    const auto placed = TrigramNumbersOf(ruled->rules.number_order, typed[0], typed[1]);
+    WriteTyped(json, "lower_number", placed.lower);
+    WriteTyped(json, "upper_number", placed.upper);
+  } else {
+    json.NumberIn("lower_number", sheet, Combo1(0));
+    json.NumberIn("upper_number", sheet, Combo1(1));
+  }
   json.Int("moving_line", reading.moving_line.Value());
   json.EndObject();
 }
 
-void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading, bool with_texts) {
+void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& reading, bool with_texts,
+                  const RuledView* ruled = nullptr, const Comparison* compared = nullptr) {
   json.StartObject();
+  if (ruled) WriteRulesAndMoment(json, *ruled);
 
   json.StartObject("solar");
   json.NumberIn("year", sheet, Field::Text13);
@@ -227,7 +386,7 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.EndObject();
   json.TextIn("void", sheet, Field::Text19);
 
-  WriteCast(json, sheet, reading);
+  WriteCast(json, sheet, reading, ruled);
 
   WriteHexagram(json, "primary", reading.primary);
   WriteHexagram(json, "mutual", reading.mutual);
@@ -243,11 +402,11 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
   json.Word("mutual_lower", Utf8Of().relations[At(reading.relations.mutual_lower)]);
   json.Word("changed", Utf8Of().relations[At(reading.relations.changed)]);
   json.EndObject();
+  if (ruled) WriteMonthCommand(json, *ruled);
 
   // The solar terms and the pillars they give reach only over 1900 to 2100,
-  // looked up to the minute of the reading.
-  std::optional<Moment> moment = MomentOf(sheet, Zone());
-  if (moment) moment = MomentFromWall(moment->zone, std::chrono::floor<std::chrono::minutes>(moment->wall));
+  // looked up to the second of the reading's instant.
+  const std::optional<Moment> moment = ruled ? ruled->under.moments.used : MomentOf(sheet, Zone());
   if (const std::optional<TermsAround> terms = moment ? SolarTermsAround(moment->instant) : std::nullopt) {
     const SolarPillarSet solar_pillars = SolarPillars(*moment, *terms);
     json.StartObject("solar_terms");
@@ -260,6 +419,10 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
     json.Text("day", solar_pillars.day);
     json.Text("hour", solar_pillars.hour);
     json.EndObject();
+  }
+  if (compared) {
+    WriteSchools(json, compared->schools);
+    WriteBoundaries(json, compared->boundaries);
   }
   if (with_texts) json.ClassicTexts(reading);
   json.EndObject();
@@ -274,23 +437,55 @@ std::string_view ReadingJsonWriter::Write(const MemoryWorksheet& sheet, const Re
   return json_.Text();
 }
 
+std::string_view ReadingJsonWriter::Write(const RuledView& ruled, const Comparison* compared) {
+  json_.Clear();
+  JsonOut json(json_);
+  WriteReading(json, ruled.sheet, ruled.under.reading, with_texts_, &ruled, compared);
+  return json_.Text();
+}
+
 std::string ReadingToJson(const HeadlessReading& reading, bool with_texts) {
   return std::string(ReadingJsonWriter(with_texts).Write(reading));
 }
 
-std::string ReadingToText(const HeadlessReading& headless) {
+namespace {
+
+void AppendReadingText(std::string& text, const MemoryWorksheet& sheet, const Reading& reading) {
   // The report's rows, but a leap month shown as a reader writes it rather
   // than by the field's four blanks.
-  MemoryWorksheet shown = headless.sheet;
-  shown.SetText(Field::Text11, LunarMonthShown(headless.sheet.Text(Field::Text11)));
-  std::string text;
+  MemoryWorksheet shown = sheet;
+  shown.SetText(Field::Text11, LunarMonthShown(sheet.Text(Field::Text11)));
   for (const std::u16string& line : ReportLines(shown)) {
     AppendUtf8(text, line);
     text += '\n';
   }
   text += '\n';
-  text += ReadingTextUtf8(headless.reading);
-  text += ClassicTextLines(headless.reading);
+  text += ReadingTextUtf8(reading);
+  text += ClassicTextLines(reading);
+}
+
+}  // namespace
+
+std::string ReadingToText(const HeadlessReading& headless) {
+  std::string text;
+  AppendReadingText(text, headless.sheet, headless.reading);
+  return text;
+}
+
+std::string ReadingToText(const RuledView& ruled, const Comparison* compared) {
+  std::string text;
+  AppendUtf8(text, RulesLine(ruled.rules));
+  text += '\n';
+  AppendReadingText(text, ruled.sheet, ruled.under.reading);
+  if (!compared) return text;
+  const auto line = [&](std::u16string_view title, const std::u16string& content) {
+    AppendUtf8(text, title);
+    AppendUtf8(text, u"：");
+    AppendUtf8(text, content);
+    text += '\n';
+  };
+  for (const OtherSchool& school : compared->schools) line(kSchoolsTitle, SchoolLine(school));
+  for (const Boundary& boundary : compared->boundaries) line(kBoundariesTitle, BoundaryLine(boundary));
   return text;
 }
 

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "session/comparison.h"
 #include "session/headless_reading.h"
+#include "session/ruled_reading.h"
 
 namespace qelvora {
 
@@ -28,6 +30,11 @@ class ReadingJsonWriter {
   // The object for one reading, without a line feed; valid until the next Write.
   std::string_view Write(const MemoryWorksheet& sheet, const Reading& reading);
   std::string_view Write(const HeadlessReading& reading) { return Write(reading.sheet, reading.reading); }
+  // A reading under the rules adds "rules" and "moment" first, "month_command"
+  // after "relations", the numbers of "cast" as typed, and the solar terms at
+  // the instant of the moment used; with a comparison, "schools" (流派對照)
+  // and "boundaries" (邊界) before the texts.
+  std::string_view Write(const RuledView& ruled, const Comparison* compared = nullptr);
 
  private:
   bool with_texts_;
@@ -42,5 +49,9 @@ std::string ReadingToJson(const HeadlessReading& reading, bool with_texts = fals
 // 本卦卦辭, the moving line's 爻辭 and 變卦卦辭; UTF-8, a line feed after
 // every line.
 std::string ReadingToText(const HeadlessReading& reading);
+// The same under the rules, after the line of the rules it follows: 「依：月令
+// 節氣 · 子時 同日 · …」, and with a comparison a line 流派對照：… for each other
+// choice, then 邊界：… for each boundary.
+std::string ReadingToText(const RuledView& reading, const Comparison* compared = nullptr);
 
 }  // namespace qelvora

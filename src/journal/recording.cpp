@@ -10,6 +10,8 @@
 #include "journal/journal_messages.h"
 #include "json/json.h"
 #include "moment/system_clock.h"
+#include "moment/time_text.h"
+#include "schools/reading_under_rules.h"
 #include "pillars/four_pillars.h"
 #include "reading/reading.h"
 #include "reading/reading_text.h"
@@ -82,18 +84,84 @@ Json HexagramJson(const ReadingHexagram& hexagram) {
   return Json{{"name", ToUtf8(hexagram.name)}, {"king_wen", hexagram.king_wen}};
 }
 
-std::optional<Reading> ReadingShown(const Worksheet& sheet) {
-  const Result<CastInput, NoCast> cast = LastCast(sheet);
-  if (!cast) return std::nullopt;
-  return ReadingOf(*cast);
+// ---- The rules of a recording.
+
+Json RulesJson(const Rules& rules) {
+  Json json = Json::object();
+  for (const RuleWords& words : AllRuleWords()) {
+    const std::string key(words.name);
+    if (words.key == RuleKey::Longitude) {
+      json[key] = rules.longitude ? Json(*rules.longitude) : Json(nullptr);
+    } else {
+      json[key] = RuleValue(rules, words.key);
+    }
+  }
+  return json;
 }
 
+// The rules an analysis of the current format keeps; none for an older shape,
+// or for rules that this version cannot read back whole.
+std::optional<RecordedRules> RecordedRulesIn(const Json& analysis) {
+  if (!analysis.is_object()) return std::nullopt;
+  const auto rules = analysis.find("rules");
+  const auto entered = analysis.find("entered");
+  if (rules == analysis.end() || !rules->is_object() || entered == analysis.end() || !entered->is_string()) {
+    return std::nullopt;
+  }
+  const Result<WallTime, TimeTextError> wall = ParseIsoWall(entered->get<std::string>());
+  if (!wall) return std::nullopt;
+  RecordedRules recorded{Rules{}, *wall, std::nullopt};
+  for (const RuleWords& words : AllRuleWords()) {
+    const auto value = rules->find(std::string(words.name));
+    if (value == rules->end() || value->is_null()) continue;  // a longitude not given
+    const std::string text = value->is_number() ? DegreesText(value->get<double>())
+                             : value->is_string() ? value->get<std::string>()
+                                                  : std::string();
+    if (SetRule(recorded.rules, words.key, text)) return std::nullopt;
+  }
+  if (const auto typed = analysis.find("typed"); typed != analysis.end() && typed->is_array() && typed->size() == 2 &&
+                                                  (*typed)[0].is_string() && (*typed)[1].is_string()) {
+    recorded.typed = std::array{FromUtf8Lenient((*typed)[0].get<std::string>()),
+                                FromUtf8Lenient((*typed)[1].get<std::string>())};
+  }
+  return recorded;
+}
+
+// The worksheet's own rules at the moment its fields show, for a reading that kept no rules.
+std::optional<RecordedRules> WorksheetRulesOf(const Worksheet& sheet) {
+  const std::optional<Moment> moment = MomentOf(sheet, Zone());
+  if (!moment) return std::nullopt;
+  return RecordedRules{WorksheetRules(), moment->wall, std::nullopt};
+}
+
+std::optional<RecordedRules> RulesOf(const Json& analysis, const Worksheet& restored) {
+  if (std::optional<RecordedRules> recorded = RecordedRulesIn(analysis)) return recorded;
+  return WorksheetRulesOf(restored);
+}
+
+// The reading the worksheet shows under the rules it was cast with: 月令,
+// earth and 乾坤 read at the instant entered.
+std::optional<Reading> ReadingShown(const Worksheet& sheet, const std::optional<RecordedRules>& rules) {
+  const Result<CastInput, NoCast> cast = LastCast(sheet);
+  if (!cast) return std::nullopt;
+  if (!rules) return ReadingOf(*cast);
+  const Zone zone = Zone::Named(rules->rules.zone).value_or(Zone());
+  return ReadingUnder(rules->rules, *cast, MomentFromWall(zone, rules->entered).instant);
+}
+
+// ---- The analysis.
+
 // The analysis in the current format: the hexagrams of the last cast, when
-// the worksheet shows one, and the variables. The reading's text is not
-// kept: it is the reading's, made again from these by the version reading it.
-Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& shown) {
+// the worksheet shows one, the variables and the rules. The reading's text is
+// not kept: it is the reading's, made again from these by the version reading it.
+Json AnalysisJson(const Worksheet& sheet, const std::optional<Reading>& shown, const std::optional<RecordedRules>& rules) {
   Json analysis = Json::object();
   analysis["format"] = kAnalysisFormat;
+  if (rules) {
+    analysis["rules"] = RulesJson(rules->rules);
+    analysis["entered"] = IsoWallText(rules->entered);
+    if (rules->typed) analysis["typed"] = Json::array({ToUtf8((*rules->typed)[0]), ToUtf8((*rules->typed)[1])});
+  }
   if (shown) {
     const Reading& reading = *shown;
     analysis["本卦"] = HexagramJson(reading.primary);
@@ -175,8 +243,8 @@ void MarkRecordedResultsCurrent(Worksheet& sheet) {
   }
 }
 
-// The fields and the variables of a recording, into a worksheet.
-void Restore(const FieldTexts& fields, std::string_view analysis_json, Worksheet& sheet) {
+// The fields and the variables of a recording, into a worksheet; the rules it was cast under.
+std::optional<RecordedRules> Restore(const FieldTexts& fields, std::string_view analysis_json, Worksheet& sheet) {
   for (std::size_t i = 0; i < kFieldCount; ++i) sheet.SetText(kFieldTable[i].field, fields[i]);
   Variables variables;
   const Json analysis = ParseJson(analysis_json).value_or(Json());
@@ -188,6 +256,7 @@ void Restore(const FieldTexts& fields, std::string_view analysis_json, Worksheet
   }
   sheet.Vars() = variables;
   MarkRecordedResultsCurrent(sheet);
+  return RulesOf(analysis, sheet);
 }
 
 // Whether the hexagrams of an analysis in one of the shapes loading reads are
@@ -232,13 +301,15 @@ FieldTexts FieldsOf(const Worksheet& sheet) {
   return texts;
 }
 
-NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant) {
-  const std::optional<Reading> shown = ReadingShown(sheet);
+NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant,
+                        const std::optional<RecordedRules>& given) {
+  const std::optional<RecordedRules> rules = given ? given : WorksheetRulesOf(sheet);
+  const std::optional<Reading> shown = ReadingShown(sheet, rules);
   NewReading reading;
   reading.question = sheet.Question();
   reading.fields = FieldsOf(sheet);
   reading.summary = SummaryOf(sheet, shown);
-  reading.analysis_json = WriteJson(AnalysisJson(sheet, shown));
+  reading.analysis_json = WriteJson(AnalysisJson(sheet, shown, rules));
   reading.recorded_at = instant.utc;
   reading.recorded_local = instant.local;
   reading.moment = MomentTextOf(sheet);
@@ -250,6 +321,17 @@ NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant)
 JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& sheet, const RecordingInstant& instant,
                                              const BeforeConfirming& before) {
   return journal.Record(NewReadingOf(sheet, instant), before);
+}
+
+JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& sheet, const RecordingInstant& instant,
+                                             const std::optional<RecordedRules>& rules,
+                                             const BeforeConfirming& before) {
+  return journal.Record(NewReadingOf(sheet, instant, rules), before);
+}
+
+std::optional<RecordedRules> RulesOfRecording(const RecordedReading& recorded) {
+  MemoryWorksheet sheet;
+  return Restore(recorded.fields, recorded.analysis_json, sheet);
 }
 
 void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet) {
@@ -272,13 +354,14 @@ std::u16string ReadingDetail(const RecordedReading& recorded) {
   line(moment);
   line(named(kRecordedAtCaption, row.recorded_local));
   line(row.summary);
+  MemoryWorksheet sheet;
+  const std::optional<RecordedRules> rules = Restore(recorded.fields, recorded.analysis_json, sheet);
+  if (rules) line(RulesLine(rules->rules));
   line({});
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (HasRole(kFieldTable[i])) line(named(kFieldTable[i].role, recorded.fields[i]));
   }
-  MemoryWorksheet sheet;
-  Restore(recorded.fields, recorded.analysis_json, sheet);
-  if (const std::optional<Reading> shown = ReadingShown(sheet)) {
+  if (const std::optional<Reading> shown = ReadingShown(sheet, rules)) {
     line({});
     for (const std::u16string& analysis_line : ReadingLines(*shown)) line(analysis_line);
   }
@@ -290,8 +373,8 @@ std::u16string ReadingDetail(const RecordedReading& recorded) {
 Result<CheckedReading, std::u16string_view> CheckReading(const FieldTexts& fields, std::string_view analysis_json,
                                                           std::u16string_view summary) {
   MemoryWorksheet sheet;
-  Restore(fields, analysis_json, sheet);
-  const std::optional<Reading> shown = ReadingShown(sheet);
+  const std::optional<RecordedRules> rules = Restore(fields, analysis_json, sheet);
+  const std::optional<Reading> shown = ReadingShown(sheet, rules);
   if (SummaryOf(sheet, shown) != summary) return Unexpected{kSummaryDisagrees};
   if (analysis_json.empty()) {
     if (shown) return Unexpected{kAnalysisNotItsOwn};
@@ -302,14 +385,14 @@ Result<CheckedReading, std::u16string_view> CheckReading(const FieldTexts& field
       return Unexpected{kAnalysisNotItsOwn};
     }
   }
-  return CheckedReading{WriteJson(AnalysisJson(sheet, shown)),
+  return CheckedReading{WriteJson(AnalysisJson(sheet, shown, rules)),
                         {MomentTextOf(sheet), LunarText(sheet), NamesOf(shown)}};
 }
 
 ReadingTexts TextsOfReading(const FieldTexts& fields, std::string_view analysis_json) {
   MemoryWorksheet sheet;
-  Restore(fields, analysis_json, sheet);
-  return {MomentTextOf(sheet), LunarText(sheet), NamesOf(ReadingShown(sheet))};
+  const std::optional<RecordedRules> rules = Restore(fields, analysis_json, sheet);
+  return {MomentTextOf(sheet), LunarText(sheet), NamesOf(ReadingShown(sheet, rules))};
 }
 
 }  // namespace qelvora

@@ -11,21 +11,35 @@
 //        the variables the report, the reading and the next cast read.
 //   LoadIntoWorksheet(recorded, sheet) -> the same fields and variables back.
 //
-// The analysis is one JSON object with "format": 2. Loading also reads the
-// two shapes written before it: the window's, the same without "format", and
-// the command line's, its reading's JSON without the variables, which are
-// then found again by taking the reading afresh from its fields.
+// The analysis is one JSON object with "format": 3, which holds the rules the
+// reading was cast under ("rules", "entered", "typed"), so that it loads back
+// under them. Loading also reads the shapes written before it: format 2, the
+// same without its rules; the window's, the same without "format"; and the
+// command line's, its reading's JSON without the variables, which are then
+// found again by taking the reading afresh from its fields. A reading of those
+// shapes was cast under the worksheet's own rules, and loads back so.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "journal/journal.h"
+#include "moment/time_scales.h"
+#include "settings/rules.h"
 #include "worksheet/worksheet.h"
 
 namespace qelvora {
 
-inline constexpr int kAnalysisFormat = 2;
+inline constexpr int kAnalysisFormat = 3;
+
+// The rules a reading was cast under, as its recording keeps them.
+struct RecordedRules {
+  Rules rules;
+  WallTime entered;  // the moment as entered, on the clocks of the rules' zone
+  std::optional<std::array<std::u16string, 2>> typed;  // the numbers as typed, in their order
+  friend bool operator==(const RecordedRules&, const RecordedRules&) = default;
+};
 
 // When a reading is recorded: the instant, and the user's clock as it showed it.
 struct RecordingInstant {
@@ -41,12 +55,23 @@ RecordingInstant RecordingInstantNow();
 // The worksheet's fields as a reading records them.
 FieldTexts FieldsOf(const Worksheet& sheet);
 
-// The reading the worksheet shows with its question, ready to record.
-NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant);
+// The reading the worksheet shows with its question, ready to record: read
+// under `rules`, or under the worksheet's own at the moment its fields show
+// when none are given.
+NewReading NewReadingOf(const Worksheet& sheet, const RecordingInstant& instant,
+                        const std::optional<RecordedRules>& rules = std::nullopt);
 
-// Records the reading the worksheet shows; durable on return. See Journal::Record for `before`.
+// Records the reading the worksheet shows, under its rules as NewReadingOf
+// reads it; durable on return. See Journal::Record for `before`.
 JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& sheet, const RecordingInstant& instant,
                                              const BeforeConfirming& before = {});
+JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& sheet, const RecordingInstant& instant,
+                                             const std::optional<RecordedRules>& rules,
+                                             const BeforeConfirming& before = {});
+
+// The rules a recording was cast under; for one of a shape that kept none,
+// the worksheet's own at the moment its fields show. None when they show no moment.
+std::optional<RecordedRules> RulesOfRecording(const RecordedReading& recorded);
 
 // Writes the recorded fields into the worksheet exactly as recorded, its
 // question, and the variables recorded with them, so that the report, the
@@ -55,9 +80,9 @@ JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& 
 void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet);
 
 // The whole reading as text, one line each: the question, its moment and
-// lunar date, when it was recorded, 本卦 → 變卦, every field that holds part
-// of the reading by its role (年柱, 本卦初爻 ...), the reading's analysis and
-// the note. For the journal window's pane and `qelvora-cli journal show`.
+// lunar date, when it was recorded, 本卦 → 變卦, the line of the rules it was
+// cast under, every field that holds part of the reading by its role (年柱,
+// 本卦初爻 ...), the reading's analysis under its rules and the note. For the journal window's pane and `qelvora-cli journal show`.
 std::u16string ReadingDetail(const RecordedReading& recorded);
 
 // Whether a field is shown by its role: all but the three below the window

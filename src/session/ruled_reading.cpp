@@ -102,7 +102,7 @@ Result<RuledReading, Stop> RunRuledReading(const Rules& rules, const RuledReques
   MemoryWorksheet sheet;
   Result<UnderRules, Stop> under = RunRuledReadingOn(sheet, rules, request);
   if (!under) return Unexpected{under.error()};
-  return RuledReading{rules, request.numbers, std::move(sheet), std::move(under).value()};
+  return RuledReading{rules, request.numbers, std::move(sheet), std::move(under).value(), request.method};
 }
 
 }  // namespace qelvora

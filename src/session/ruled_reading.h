@@ -71,8 +71,22 @@ struct RuledReading {
   std::optional<std::array<std::u16string, 2>> typed;  // the numbers as typed, in their order
   MemoryWorksheet sheet;
   UnderRules under;
+  std::optional<MethodInputs> method = std::nullopt;  // a cast by one of the other methods
 };
 
 Result<RuledReading, Stop> RunRuledReading(const Rules& rules, const RuledRequest& request);
+
+// A reading under the rules as its parts are kept, by a RuledReading or by a
+// batch that keeps its worksheet from line to line.
+struct RuledView {
+  const Rules& rules;
+  const std::optional<std::array<std::u16string, 2>>& typed;  // the numbers as typed, in their order
+  const MemoryWorksheet& sheet;
+  const UnderRules& under;
+  const MethodInputs* method = nullptr;  // a cast by one of the other methods; none for the worksheet's casts
+};
+inline RuledView ViewOf(const RuledReading& ruled) {
+  return {ruled.rules, ruled.typed, ruled.sheet, ruled.under, ruled.method ? &*ruled.method : nullptr};
+}
 
 }  // namespace qelvora

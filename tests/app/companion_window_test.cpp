@@ -1,4 +1,5 @@
 #include "app/companion_window.h"
+#include "common/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -181,11 +182,15 @@ TEST_F(CompanionWindowTest, CopyPutsTheReadingOnTheClipboardInUtf8) {
   CastFromNumbers(u"12", u"34");
   QGuiApplication::clipboard()->clear();
   QTest::mouseClick(Part<QPushButton>(companion, "copy"), Qt::LeftButton);
-  const std::string expected = ReadingTextUtf8(ExpectedReading(window_));
+  // The line of the rules, the reading, then 流派對照 and 邊界.
+  const std::string expected = ToUtf8(RulesLine(companion->ShownRules())) + "\n" +
+                               ReadingTextUtf8(ExpectedReading(window_));
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->data("text/plain;charset=utf-8").toStdString(), expected);
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+  const std::string copied = data->data("text/plain;charset=utf-8").toStdString();
+  EXPECT_EQ(copied.substr(0, expected.size()), expected);
+  EXPECT_NE(copied.find("\n流派對照：月令 陰曆："), std::string::npos);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), copied);
   EXPECT_NE(expected.find("本卦:澤雷隨（第17卦）"), std::string::npos);
 }
 

@@ -559,7 +559,8 @@ TEST_F(JournalWindowTest, AReadingTheCommandLineRecordedLoadsAsTheWindowsOwn) {
     const std::int64_t by_window =
         RecordReading(journal_, clicked, RecordingInstantOf(QDateTime::currentDateTime())).value().row.id;
     std::vector<std::string> arguments{"--journal", (folder_ / "journal.sqlite3").string(), "--date", "2024-03-05",
-                                       "--time", "14:07:09", "--record", "問工作", "--print-id"};
+                                       "--time", "14:07:09", "--record", "問工作", "--print-id",
+                                       "--number-order", "lower-first"};  // the boxes' order, left to right
     arguments.insert(arguments.end(), cast.begin(), cast.end());
     const testing_support::Run recorded = RunCli(arguments);
     ASSERT_EQ(recorded.status, 0) << recorded.err;

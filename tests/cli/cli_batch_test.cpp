@@ -69,8 +69,36 @@ TEST(CliBatch, FileOfGoodReadingsEndsWithStatusZero) {
   for (int hour = 0; hour < 24; ++hour) {
     const Json answer = Json::parse(lines[static_cast<std::size_t>(hour)]);
     EXPECT_EQ(answer["solar"]["hour"], hour);
-    EXPECT_EQ(answer["cast"]["lower_number"], hour);
+    EXPECT_EQ(answer["cast"]["upper_number"], hour);  // 先得為上卦
+    EXPECT_EQ(answer["cast"]["lower_number"], 1);
   }
+}
+
+// Every line follows the rules: the settings file's, and a flag over it for the run.
+TEST(CliBatch, LinesFollowTheSettingsFileAndTheFlagsOverIt) {
+  const TempFolder scratch;
+  WriteFile(scratch / "settings.conf", "number_order = lower-first\nzi_hour = next-day\n");
+  const std::map<std::string, std::string> settings{{"QELVORA_SETTINGS", (scratch / "settings.conf").string()}};
+  const std::string lines = "2024-03-05 23:30 5 3\n2024-03-05 23:30\n";
+  const auto by_file = RunCli({"--batch", "-"}, lines, settings);
+  ASSERT_EQ(by_file.status, 0) << by_file.err;
+  const std::vector<std::string> answers = LinesOf(by_file.out);
+  ASSERT_EQ(answers.size(), 2u);
+  for (const std::string& line : answers) {
+    EXPECT_EQ(Json::parse(line)["rules"]["number_order"], "lower-first");
+    EXPECT_EQ(Json::parse(line)["rules"]["zi_hour"], "next-day");
+  }
+  EXPECT_EQ(Json::parse(answers[0])["cast"]["lower_number"], 5);
+  EXPECT_EQ(Json::parse(answers[0]), SingleReading({"--date", "2024-03-05", "--time", "23:30", "--numbers", "5",
+                                                    "3", "--number-order", "lower-first", "--zi-hour", "next-day"}));
+  // 23:30 under next-day is the 6th's day pillar.
+  EXPECT_EQ(Json::parse(answers[1])["pillars"]["day"],
+            SingleReading({"--date", "2024-03-06", "--time", "00:30"})["pillars"]["day"]);
+
+  const auto by_flag = RunCli({"--batch", "-", "--number-order", "upper-first"}, lines, settings);
+  ASSERT_EQ(by_flag.status, 0) << by_flag.err;
+  EXPECT_EQ(Json::parse(LinesOf(by_flag.out)[0])["cast"]["upper_number"], 5);
+  EXPECT_EQ(Json::parse(LinesOf(by_flag.out)[0])["rules"]["zi_hour"], "next-day");
 }
 
 TEST(CliBatch, TakesNoOptionOfASingleReading) {

@@ -75,8 +75,11 @@ TEST_F(CliJournal, RecordedReadingsAreListedSearchedNotedAndDeleted) {
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "已記入占例簿，編號 1\n");
   const auto reading = RunCli({"--date", "2024-03-05", "--time", "09:15", "--numbers", "3", "6"});
-  // The reading as it is, its question in the report's first row.
-  EXPECT_EQ(first.out, "占問事項:問工作的去留" + reading.out.substr(reading.out.find('\n')));
+  // The reading as it is, its question in the report's first row, after the line of its rules.
+  const std::size_t rules_end = reading.out.find('\n') + 1;
+  const std::size_t question_end = reading.out.find('\n', rules_end);
+  EXPECT_EQ(first.out,
+            reading.out.substr(0, rules_end) + "占問事項:問工作的去留" + reading.out.substr(question_end));
   ASSERT_EQ(Record("2024-03-06", "問搬家").status, 0);
 
   // id, moment, lunar date, recorded, question, 本卦 → 變卦, note
@@ -140,10 +143,13 @@ TEST_F(CliJournal, SearchWithTextsFindsTheMovingLinesWords) {
 }
 
 // journal show gives the recorded reading whole: its JSON holds the reading's
-// JSON as --format json gave it when it was recorded.
+// JSON as --format json gave it when it was recorded, under the rules it was
+// cast with, whatever the settings say when it is shown.
 TEST_F(CliJournal, ShowGivesTheRecordedReadingWhole) {
   for (const std::vector<std::string>& cast :
-       {std::vector<std::string>{"--numbers", "3", "6"}, std::vector<std::string>{}}) {
+       {std::vector<std::string>{"--numbers", "3", "6"}, std::vector<std::string>{},
+        std::vector<std::string>{"--numbers", "1", "1", "--qian-kun", "changed", "--month-command", "lunar",
+                                 "--zone", "Asia/Taipei", "--longitude", "121.5", "--number-order", "lower-first"}}) {
     std::vector<std::string> arguments{"--date", "2024-03-05", "--time", "09:15:07", "--format", "json", "--texts"};
     arguments.insert(arguments.end(), cast.begin(), cast.end());
     std::vector<std::string> recording = arguments;
@@ -161,12 +167,13 @@ TEST_F(CliJournal, ShowGivesTheRecordedReadingWhole) {
     EXPECT_EQ(whole["question"], "問");
     EXPECT_EQ(whole["moment"], "2024-03-05 09:15:07");
     EXPECT_EQ(whole["fields"]["Text18"], "15:7");
-    EXPECT_EQ(whole["analysis"]["format"], 2);
+    EXPECT_EQ(whole["analysis"]["format"], 3);
     EXPECT_EQ(whole["summary"],
               printed["primary"]["name"].get<std::string>() + " → " + printed["changed"]["name"].get<std::string>());
 
     const auto text = Cli({"journal", "show", id});
     ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_THAT(text.out, HasSubstr("\n依：月令 " + std::string(printed["rules"]["month_command"] == "lunar" ? "陰曆" : "節氣")));
     EXPECT_THAT(text.out, StartsWith("所問之事：問\n占時：2024-03-05 09:15:07　陰曆 2024年1月25日\n"));
     EXPECT_THAT(text.out, HasSubstr("\n年柱：甲辰\n"));
     EXPECT_THAT(text.out, HasSubstr("\n本卦:" + printed["primary"]["name"].get<std::string>() + "（第"));
@@ -199,8 +206,15 @@ TEST_F(CliJournal, RecordKeepsTheWholeReading) {
   EXPECT_EQ(recorded["summary"],
             reading["primary"]["name"].get<std::string>() + " → " + reading["changed"]["name"].get<std::string>());
   EXPECT_EQ(recorded["fields"]["Text20"], "本卦:" + reading["primary"]["name"].get<std::string>());
-  EXPECT_EQ(recorded["fields"]["Combo1(0)"], "3");
+  EXPECT_EQ(recorded["fields"]["Combo1(0)"], "6");  // 先得為上卦: 3 is the upper number
+  EXPECT_EQ(recorded["fields"]["Combo1(1)"], "3");
   EXPECT_EQ(recorded["fields"]["Text18"], "15:0");
+  Json kept = recorded["analysis"]["rules"];
+  EXPECT_EQ(kept["strokes"], "written") << "the strokes 字占 counts are kept too";
+  kept.erase("strokes");
+  EXPECT_EQ(kept, reading["rules"]) << "the export keeps the rules";
+  EXPECT_EQ(recorded["analysis"]["entered"], "2024-03-05T09:15:00");
+  EXPECT_EQ(recorded["analysis"]["typed"], (Json{"3", "6"}));
 }
 
 TEST_F(CliJournal, RecordedQuestionIsTheReportsFirstRow) {

@@ -89,9 +89,9 @@ TEST(CliMethods, EachMethodCastsByItsRule) {
     EXPECT_EQ(reading["primary"]["name"], c.primary);
     EXPECT_EQ(reading["changed"]["name"], c.changed);
   }
-  // A name is its 先天 number, so --upper and --lower cast as --numbers LOWER UPPER does.
+  // A name is its 先天 number, so --upper and --lower cast as --numbers UPPER LOWER does (先得為上卦).
   EXPECT_EQ(JsonReading(AtTheMoment({"--upper", "離", "--lower", "巽方"})),
-            JsonReading(AtTheMoment({"--numbers", "5", "3"})));
+            JsonReading(AtTheMoment({"--numbers", "3", "5"})));
 }
 
 TEST(CliMethods, StrokesComeFromTheFlagElseTheSettingsFile) {

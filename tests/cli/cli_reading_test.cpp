@@ -18,6 +18,8 @@
 
 #include "classic_text/classic_text.h"
 #include "common/conversions.h"
+#include "moment/time_text.h"
+#include "settings/rules.h"
 #include "report/report_lines.h"
 #include "report/report_writer.h"
 #include "common/utf8.h"
@@ -48,8 +50,11 @@ Moment MomentOf(const ReadingCase& reading) {
   return ChinaClock(std::chrono::year{y} / mo / d, h, mi, s);
 }
 
+// Under the worksheet's own rules a reading is the window's: the lunar month
+// for strength and the boxes' order for the numbers (the other rules' defaults are the worksheet's).
 std::vector<std::string> ArgumentsOf(const ReadingCase& reading) {
-  std::vector<std::string> arguments{"--date", reading.date, "--time", reading.time};
+  std::vector<std::string> arguments{"--date",          reading.date,  "--time",         reading.time,
+                                     "--month-command", "lunar",       "--number-order", "lower-first"};
   if (reading.numbers)
     arguments.insert(arguments.end(), {"--numbers", reading.numbers->first, reading.numbers->second});
   return arguments;
@@ -116,6 +121,8 @@ TEST_P(EachReading, TextIsTheReportRowsThenTheAnalysis) {
   expected += "變卦卦辭：" + Utf8(HexagramTextOf(reading.changed.king_wen).judgement) + "\n";
 
   const auto run = RunCli(ArgumentsOf(GetParam()));
+  ASSERT_THAT(run.out, ::testing::StartsWith(Utf8(RulesLine(WorksheetRules())) + "\n"));
+  expected = Utf8(RulesLine(WorksheetRules())) + "\n" + expected;
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.err, "");
@@ -153,9 +160,21 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
   ASSERT_EQ(LinesOf(run.out).size(), 1u) << "one object on one line";
   const Json json = Json::parse(run.out);
 
-  EXPECT_EQ(KeysOf(json), (std::set<std::string>{"solar", "lunar", "pillars", "void", "cast", "primary", "mutual",
-                                                 "changed", "opposite", "reversed", "body", "use", "relations",
-                                                 "solar_terms", "solar_pillars"}));
+  EXPECT_EQ(KeysOf(json), (std::set<std::string>{"rules", "moment", "solar", "lunar", "pillars", "void", "cast",
+                                                 "primary", "mutual", "changed", "opposite", "reversed", "body", "use",
+                                                 "relations", "month_command", "solar_terms", "solar_pillars"}));
+  EXPECT_EQ(json["rules"], (Json{{"month_command", "lunar"},
+                                 {"earth", "whole-month"},
+                                 {"zi_hour", "same-day"},
+                                 {"qian_kun", "lines"},
+                                 {"time_basis", "clock"},
+                                 {"zone", "+08:00"},
+                                 {"longitude", nullptr},
+                                 {"number_order", "lower-first"}}));
+  const std::string entered = IsoWallText(MomentOf(GetParam()).wall);
+  EXPECT_EQ(json["moment"], (Json{{"entered", entered}, {"standard", entered}, {"solar", nullptr}, {"used", entered}}));
+  EXPECT_EQ(json["month_command"]["branch"], Utf8(std::u16string(1, reading.month->Char())));
+  EXPECT_EQ(json["month_command"]["by"], "lunar");
   EXPECT_EQ(json["solar"], (Json{{"year", NumberIn(sheet, Field::Text13)},
                                  {"month", NumberIn(sheet, Field::Text14)},
                                  {"day", NumberIn(sheet, Field::Text15)},
@@ -175,9 +194,13 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
                                    {"day", Utf8(sheet.Text(Field::Text3))},
                                    {"hour", Utf8(sheet.Text(Field::Text17))}}));
   EXPECT_EQ(json["void"], Utf8(sheet.Text(Field::Text19)));
+  // Typed numbers by their value as typed (1.5 stays 1.5); a date cast's as the worksheet writes them.
+  const auto typed = [&](const char* text, Field box) {
+    return GetParam().numbers ? Json(std::stod(text)) : Json(NumberIn(sheet, box));
+  };
   EXPECT_EQ(json["cast"], (Json{{"method", GetParam().numbers ? "numbers" : "time"},
-                                {"lower_number", NumberIn(sheet, Combo1(0))},
-                                {"upper_number", NumberIn(sheet, Combo1(1))},
+                                {"lower_number", typed(GetParam().numbers ? GetParam().numbers->first : "", Combo1(0))},
+                                {"upper_number", typed(GetParam().numbers ? GetParam().numbers->second : "", Combo1(1))},
                                 {"moving_line", reading.moving_line.Value()}}));
 
   // The two hexagrams the worksheet draws, as it draws and names them.
@@ -199,13 +222,14 @@ TEST_P(EachReading, JsonAgreesWithTheWorksheet) {
                                      {"mutual_lower", Utf8(RelationWord(reading.relations.mutual_lower))},
                                      {"changed", Utf8(RelationWord(reading.relations.changed))}}));
 
-  const Moment clock = MomentOf(GetParam());
-  const Moment moment = MomentFromWall(clock.zone, std::chrono::floor<std::chrono::minutes>(clock.wall));
+  const Moment moment = MomentOf(GetParam());
   const TermsAround terms = *SolarTermsAround(moment.instant);
-  EXPECT_EQ(
-      json["solar_terms"],
-      (Json{{"previous", {{"name", Utf8(terms.previous.Name())}, {"instant", InstantText(terms.previous.instant)}}},
-            {"next", {{"name", Utf8(terms.next.Name())}, {"instant", InstantText(terms.next.instant)}}}}));
+  EXPECT_EQ(json["solar_terms"], (Json{{"previous",
+                                        {{"name", Utf8(terms.previous.Name())},
+                                         {"instant", InstantSecondsText(terms.previous.instant)}}},
+                                       {"next",
+                                        {{"name", Utf8(terms.next.Name())},
+                                         {"instant", InstantSecondsText(terms.next.instant)}}}}));
   const SolarPillarSet pillars = *SolarPillars(moment);
   EXPECT_EQ(json["solar_pillars"], (Json{{"year", Utf8(pillars.year)},
                                          {"month", Utf8(pillars.month)},
@@ -248,12 +272,16 @@ TEST(CliReading, LeapMonthIsTrueWithItsPlainNumberAndShownAsAReaderWritesIt) {
   EXPECT_THAT(report.out, ::testing::HasSubstr("2023/    2/20\r\n"));
 }
 
-TEST(CliReading, InstantsAreChinaTimeToTheMinute) {
-  // 驚蟄 2024 began at 10:23 on 5 March, China's time.
-  const auto run = RunCli({"--date", "2024-03-05", "--time", "10:23", "--format", "json"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Json::parse(run.out)["solar_terms"]["previous"],
-            (Json{{"name", "驚蟄"}, {"instant", "2024-03-05T10:23+08:00"}}));
+// The terms are compared to the second: 驚蟄 2024 began at 10:22:41 on 5 March, China's time.
+TEST(CliReading, InstantsAreChinaTimeToTheSecond) {
+  const auto terms = [](const char* time) {
+    const auto run = RunCli({"--date", "2024-03-05", "--time", time, "--format", "json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Json::parse(run.out)["solar_terms"];
+  };
+  const Json jingzhe{{"name", "驚蟄"}, {"instant", "2024-03-05T10:22:41+08:00"}};
+  EXPECT_EQ(terms("10:22:40")["next"], jingzhe);
+  EXPECT_EQ(terms("10:22:41")["previous"], jingzhe);
 }
 
 TEST(CliReading, TimeTakesOneOrTwoDigitsEach) {
@@ -270,19 +298,24 @@ TEST(CliReading, TimeTakesOneOrTwoDigitsEach) {
   }
 }
 
-TEST(CliReading, NowReadsTheClock) {
-  const std::time_t before = std::time(nullptr);
-  const auto run = RunCli({"--now", "--format", "json"});
-  const std::time_t after = std::time(nullptr);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const Json solar = Json::parse(run.out)["solar"];
-  const auto matches = [&](std::time_t at) {
-    std::tm local{};
-    localtime_r(&at, &local);
-    return solar["year"] == local.tm_year + 1900 && solar["month"] == local.tm_mon + 1 &&
-           solar["day"] == local.tm_mday && solar["hour"] == local.tm_hour;
-  };
-  EXPECT_TRUE(matches(before) || matches(after)) << solar.dump();
+// --now is the computer's clock read in the rules' zone: China's standard time
+// unless another is chosen, whatever the system's own zone.
+TEST(CliReading, NowReadsTheClockInTheRulesZone) {
+  for (const auto& [zone, offset] : {std::pair{"+08:00", 8 * 3600}, std::pair{"UTC", 0}}) {
+    const std::time_t before = std::time(nullptr);
+    const auto run = RunCli({"--now", "--zone", zone, "--format", "json"}, "", {{"TZ", "America/New_York"}});
+    const std::time_t after = std::time(nullptr);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json solar = Json::parse(run.out)["solar"];
+    const auto matches = [&](std::time_t at) {
+      const std::time_t shifted = at + offset;
+      std::tm wall{};
+      gmtime_r(&shifted, &wall);
+      return solar["year"] == wall.tm_year + 1900 && solar["month"] == wall.tm_mon + 1 &&
+             solar["day"] == wall.tm_mday && solar["hour"] == wall.tm_hour;
+    };
+    EXPECT_TRUE(matches(before) || matches(after)) << zone << ": " << solar.dump();
+  }
 }
 
 // The refusals of the window's commands, each with the message the window shows.
@@ -390,7 +423,8 @@ TEST(CliUsage, HelpAndVersion) {
   const auto help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--date", "--time", "--now", "--numbers", "--format", "--report", "--batch", "--record",
-                             "--journal", "--version", "journal"}) {
+                             "--journal", "--version", "journal", "settings", "--month-command", "--earth",
+                             "--zi-hour", "--qian-kun", "--time-basis", "--zone", "--longitude", "--number-order"}) {
     EXPECT_THAT(help.out, ::testing::HasSubstr(option));
   }
   const auto journal_help = RunCli({"journal", "--help"});

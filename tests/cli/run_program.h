@@ -35,13 +35,18 @@ struct Output {
 };
 
 // The program with these arguments, through the shell: stdin from a file,
-// stdout and stderr into files. environment sets (or, with an empty value, unsets) variables.
+// stdout and stderr into files. environment sets (or, with an empty value, unsets) variables;
+// QELVORA_SETTINGS, unless given, names a settings file of the run's own that is not there.
 inline Run RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
                   const std::map<std::string, std::string>& environment = {}, const Output& output = {}) {
   const TempFolder scratch;
   WriteFile(scratch / "in", input);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::string command;
+  // No run reads the user's own settings: a file of the run's own, none unless a test writes one.
+  if (!environment.contains("QELVORA_SETTINGS")) {
+    command += "export QELVORA_SETTINGS=" + Quoted((scratch / "settings.conf").string()) + "; ";
+  }
   for (const auto& [name, value] : environment) {
     command += value.empty() ? "unset " : "export ";
     command += name;

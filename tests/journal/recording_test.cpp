@@ -12,6 +12,8 @@
 #include "journal_fixture.h"
 #include "casting/method_cast.h"
 #include "reading/reading.h"
+#include "session/ruled_reading.h"
+#include "worksheet/reading_moment.h"
 
 namespace qelvora {
 namespace {
@@ -140,6 +142,70 @@ TEST(Recording, LoadsEveryShapeWrittenBefore) {
 
 // A reading from outside is the program's own when its summary and its
 // analysis are those its fields give; then it is kept in the current format.
+// A reading keeps the rules it was cast under, and comes back under them: its
+// analysis, its detail and a check of it as an import read it so. 乾為天 at
+// 23:30 under 乾坤無互，互其變卦 takes the mutual of 天澤履, not 乾為天 itself.
+TEST(Recording, KeepsTheRulesItWasCastUnderAndLoadsBackUnderThem) {
+  Rules rules;
+  rules.zi_hour = ZiHour::NextDay;
+  rules.qian_kun = QianKun::Changed;
+  rules.zone = "Asia/Taipei";
+  rules.longitude = 121.5;
+  const std::array<std::u16string, 2> typed{u"1", u"1"};
+  const WallTime entered = std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{23} +
+                           std::chrono::minutes{30};
+  Result<RuledReading, Stop> ruled = RunRuledReading(rules, {entered, typed});
+  ASSERT_TRUE(ruled);
+  ASSERT_NE(ruled->under.reading.mutual, ReadingOf(LastCast(ruled->sheet).value()).mutual);
+  const RecordedRules kept{rules, entered, typed};
+  const NewReading reading = NewReadingOf(ruled->sheet, {At(1000), u""}, kept);
+  const RecordedReading recorded = AsRecorded(reading);
+
+  EXPECT_EQ(RulesOfRecording(recorded), kept);
+  const Json analysis = Json::parse(reading.analysis_json);
+  EXPECT_EQ(analysis["format"], 3);
+  EXPECT_EQ(analysis["互卦"]["name"], Utf8(ruled->under.reading.mutual.name));
+  EXPECT_EQ(analysis["rules"]["zi_hour"], "next-day");
+  EXPECT_EQ(analysis["rules"]["longitude"], 121.5);
+  EXPECT_EQ(analysis["entered"], "2024-03-05T23:30:00");
+  EXPECT_EQ(reading.names, std::u16string(ruled->under.reading.primary.name) + u" " +
+                               std::u16string(ruled->under.reading.mutual.name) + u" " +
+                               std::u16string(ruled->under.reading.changed.name));
+
+  MemoryWorksheet loaded;
+  LoadIntoWorksheet(recorded, loaded);
+  EXPECT_EQ(loaded.Texts(), ruled->sheet.Texts());
+  const std::u16string detail = ReadingDetail(recorded);
+  EXPECT_NE(detail.find(RulesLine(rules) + u"\n"), std::u16string::npos);
+  EXPECT_NE(detail.find(u"互卦:" + std::u16string(ruled->under.reading.mutual.name)), std::u16string::npos);
+
+  // As an import: its own under its rules, and no reading of the line rule's.
+  const Result<CheckedReading, std::u16string_view> checked =
+      CheckReading(reading.fields, reading.analysis_json, reading.summary);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(Json::parse(checked->analysis_json)["rules"], analysis["rules"]);
+  Json without_rules = analysis;
+  without_rules.erase("rules");
+  without_rules.erase("entered");
+  EXPECT_FALSE(CheckReading(reading.fields, without_rules.dump(), reading.summary));
+}
+
+// A recording of a shape that kept no rules was read under the worksheet's own.
+TEST(Recording, AReadingOfAnEarlierShapeHasTheWorksheetsRules) {
+  const MemoryWorksheet cast = CastSheet(14);
+  const NewReading current = NewReadingOf(cast, {At(1000), u""});
+  Json format_two = Json::parse(current.analysis_json);
+  format_two["format"] = 2;
+  for (const char* key : {"rules", "entered", "typed"}) format_two.erase(key);
+  const RecordedRules worksheet{WorksheetRules(), MomentOf(cast, Zone())->wall, std::nullopt};
+  for (const std::string& shape : {format_two.dump(), WindowShape(format_two.dump()), CommandLineShape(cast)}) {
+    RecordedReading recorded = AsRecorded(current);
+    recorded.analysis_json = shape;
+    EXPECT_EQ(RulesOfRecording(recorded), worksheet) << shape;
+  }
+  EXPECT_EQ(RulesOfRecording(AsRecorded(current)), worksheet) << "the window's worksheet records its own rules";
+}
+
 TEST(Recording, ChecksThatAReadingFromOutsideIsTheProgramsOwn) {
   const MemoryWorksheet cast = CastSheet(14);
   const NewReading reading = NewReadingOf(cast, {At(1000), u""});

@@ -100,28 +100,40 @@ TEST(RuledReading, TheZiHourRuleCountsItsDayEveryDayOfTheCalendar) {
   }
 }
 
-// China kept summer time (+09:00) from mid-April to mid-September of 1986 to
-// 1991: 896 days on which noon by the clock is 11:00 standard time.
-TEST(RuledReading, StandardTimeTakesChinasDaylightSavingOut) {
-  Rules rules = WorksheetRules();
-  rules.zone = "Asia/Shanghai";
-  rules.time_basis = TimeBasis::Standard;
-  int summer_days = 0;
-  for (sys_days day = sys_days{1986y / January / 1}; day < sys_days{1992y / January / 1}; day += days{1}) {
-    const WallTime noon = Wall(year_month_day{day}, 12, 0);
-    const RuledReading ruled = Ruled(rules, noon);
-    const WallTime used = ruled.under.moments.used.wall;
-    ASSERT_EQ(ruled.under.moments.used.instant, ruled.under.moments.entered.instant);
-    if (used == noon) continue;
-    ASSERT_EQ(used, noon - hours{1}) << DateTimeText(noon);
-    EXPECT_EQ(ruled.sheet.Text(Field::Text16), u"11");
-    ++summer_days;
+// Standard time against the time-zone database's own count: noon by the clock
+// fell in summer time on 3,262 days of 1900 to 2030 in Asia/Shanghai (896 of
+// them in 1986 to 1991, +09:00) and on 3,241 in Asia/Taipei; on each, standard
+// time is the clock less the summer hour, and on every other day it is the clock.
+TEST(RuledReading, StandardTimeTakesDaylightSavingOutOnEverySummerDay) {
+  struct Case {
+    const char* zone;
+    int summer_days;
+  };
+  for (const Case& c : {Case{"Asia/Shanghai", 3262}, Case{"Asia/Taipei", 3241}}) {
+    SCOPED_TRACE(c.zone);
+    Rules rules = WorksheetRules();
+    rules.zone = c.zone;
+    rules.time_basis = TimeBasis::Standard;
+    int summer_days = 0;
+    for (sys_days day = sys_days{1900y / January / 1}; day <= sys_days{2030y / December / 31}; day += days{1}) {
+      const WallTime noon = Wall(year_month_day{day}, 12, 0);
+      const Result<ReadingMoments, Stop> moments = MomentsUnder(rules, noon);
+      ASSERT_TRUE(moments);
+      ASSERT_EQ(moments->used.instant, moments->entered.instant);
+      if (moments->used.wall == noon) continue;
+      ASSERT_EQ(moments->used.wall, noon - hours{1}) << DateTimeText(noon);
+      ++summer_days;
+    }
+    EXPECT_EQ(summer_days, c.summer_days);
   }
-  EXPECT_EQ(summer_days, 896);
 
-  // Under the clock the summer hour is read as the clock shows it.
-  rules.time_basis = TimeBasis::Clock;
-  EXPECT_EQ(Ruled(rules, Wall(1988y / June / 1, 12, 0)).sheet.Text(Field::Text16), u"12");
+  // The worksheet is clicked through at the standard time: noon in the summer of 1988 is the 11th hour.
+  Rules shanghai = WorksheetRules();
+  shanghai.zone = "Asia/Shanghai";
+  shanghai.time_basis = TimeBasis::Standard;
+  EXPECT_EQ(Ruled(shanghai, Wall(1988y / June / 1, 12, 0)).sheet.Text(Field::Text16), u"11");
+  shanghai.time_basis = TimeBasis::Clock;
+  EXPECT_EQ(Ruled(shanghai, Wall(1988y / June / 1, 12, 0)).sheet.Text(Field::Text16), u"12");
 }
 
 TEST(RuledReading, TrueSolarTimeIsTheSundialsAtTheLongitude) {
