@@ -301,7 +301,8 @@ TEST(CliReading, TimeTakesOneOrTwoDigitsEach) {
 // --now is the computer's clock read in the rules' zone: China's standard time
 // unless another is chosen, whatever the system's own zone.
 TEST(CliReading, NowReadsTheClockInTheRulesZone) {
-  for (const auto& [zone, offset] : {std::pair{"+08:00", 8 * 3600}, std::pair{"UTC", 0}}) {
+  for (const auto& [zone, zone_offset] : {std::pair{"+08:00", 8 * 3600}, std::pair{"UTC", 0}}) {
+    const std::time_t offset = zone_offset;  // a lambda may not capture a structured binding
     const std::time_t before = std::time(nullptr);
     const auto run = RunCli({"--now", "--zone", zone, "--format", "json"}, "", {{"TZ", "America/New_York"}});
     const std::time_t after = std::time(nullptr);
