@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
-    if (entry.is_regular_file()) inputs.push_back(entry.path());
+    // Absolute, for a target that works in a folder of its own.
+    if (entry.is_regular_file()) inputs.push_back(std::filesystem::absolute(entry.path()));
   }
   std::ranges::sort(inputs);
   for (const std::filesystem::path& input : inputs) {

@@ -1,0 +1,215 @@
+// Runs qelvora-cli on any arguments, the bytes split at NUL with the
+// program's name first, in a folder of the fuzzer's own that holds a journal
+// of one reading, a regular file and a folder; checking what a script
+// relies on: the exit status is 0, 1 or 2; a usage error is one line on
+// standard error, nothing on standard output, and changes nothing; what is
+// done says nothing on standard error but the id a recording was given; and a refusal leaves every file as it
+// was, the journal's apart, so no report is written then.
+//
+// The program runs with the folder as its working folder, and a '/' in an
+// argument becomes '_' (and ".." a name in the folder), so that every path an
+// argument gives names something in the folder; afterwards nothing may have
+// appeared beside it.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/journal_record.h"
+#include "common/utf8.h"
+
+namespace qelvora {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const char* what, const std::vector<std::string>& arguments, int status,
+                       const std::string& out, const std::string& err) {
+  std::fprintf(stderr, "cli arguments invariant broken: %s\nThe arguments:", what);
+  for (const std::string& argument : arguments) std::fprintf(stderr, " [%s]", argument.c_str());
+  std::fprintf(stderr, "\nExit status %d; standard output:\n%s\nstandard error:\n%s\n", status, out.c_str(),
+               err.c_str());
+  std::abort();
+}
+
+constexpr std::string_view kJournal = "journal.sqlite3";
+constexpr std::string_view kSettings = "settings.conf";
+constexpr std::string_view kFile = "file";  // a regular file: a batch of two readings
+constexpr std::string_view kFolder = "dir";
+constexpr std::string_view kFileBytes = "2024-03-05 14:07\n2024-03-05 14:07 5 3\n";
+constexpr std::string_view kStandardInput = "2024-03-05 14:07:09\n";
+const ClockReading kClock{std::chrono::year{2024} / 3 / 5, 14, 7, 9};
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a folder holds: each name, with a regular file's bytes; a folder or anything else as a mark.
+using Listing = std::map<std::string, std::string>;
+Listing ListingOf(const fs::path& folder) {
+  Listing listing;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    listing[name] = entry.is_regular_file() ? FileBytes(entry.path())
+                                            : std::string(entry.is_directory() ? "<folder>" : "<other>");
+  }
+  return listing;
+}
+
+int Run(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
+  std::istringstream in{std::string(kStandardInput)};
+  std::ostringstream out_stream, err_stream;
+  const fs::path folder = fs::current_path();
+  const CommandLineIo io{
+      .in = in,
+      .out = out_stream,
+      .err = err_stream,
+      .environment = [folder](std::string_view name) -> std::optional<std::string> {
+        if (name == "QELVORA_JOURNAL") return (folder / kJournal).string();
+        if (name == "QELVORA_SETTINGS") return (folder / kSettings).string();
+        return std::nullopt;
+      },
+      .clock = [] { return kClock; },
+  };
+  const int status = RunCommandLine(arguments, io);
+  out = out_stream.str();
+  err = err_stream.str();
+  return status;
+}
+
+// The fuzzer's folder, removed at exit: in it the journal as each run finds
+// it, and the folder each run works in.
+class Place {
+ public:
+  Place() : root_(fs::temp_directory_path() / ("qelvora-cli-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(work_);
+    fs::current_path(work_);
+    std::string out, err;
+    if (Run({"qelvora-cli", "--date", "2024-03-05", "--time", "14:07:09", "--record", "問工作的去留"}, out, err) !=
+        kExitDone) {
+      std::fprintf(stderr, "the held reading is not recorded: %s\n", err.c_str());
+      std::abort();
+    }
+    held_ = ListingOf(work_);
+  }
+  ~Place() {
+    std::error_code ignored;
+    fs::current_path(root_.parent_path(), ignored);
+    fs::remove_all(root_, ignored);
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+
+  // The work folder as every run finds it; what it holds.
+  Listing Reset() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : held_) {
+      WriteBytes(work_ / name, bytes);
+      fs::permissions(work_ / name, fs::perms::owner_read | fs::perms::owner_write);  // as the journal makes it
+    }
+    WriteBytes(work_ / kFile, kFileBytes);
+    fs::create_directory(work_ / kFolder);
+    return ListingOf(work_);
+  }
+  const fs::path& Root() const { return root_; }
+  const fs::path& Work() const { return work_; }
+
+ private:
+  fs::path root_;
+  fs::path work_ = root_ / "work";
+  Listing held_;  // the journal, as recording the held reading left it
+};
+
+// An argument that names nothing outside the work folder.
+std::string Confined(std::string argument) {
+  std::ranges::replace(argument, '/', '_');
+  if (argument == ".." || argument.ends_with("=..")) argument.insert(argument.size() - 2, "_");
+  return argument;
+}
+
+// The names a journal command may have written: its file and SQLite's beside it.
+std::set<std::string> JournalNames(const std::vector<std::string>& arguments) {
+  std::set<std::string> files{std::string(kJournal)};
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i - 1] == "--journal") files.insert(arguments[i]);
+    if (arguments[i].starts_with("--journal=")) files.insert(arguments[i].substr(10));
+  }
+  std::set<std::string> names;
+  for (const std::string& file : files) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) names.insert(file + suffix);
+  }
+  return names;
+}
+
+void Check(const std::vector<std::string>& arguments) {
+  static const Place place;
+  const Listing before = place.Reset();
+  std::string out, err;
+  const int status = Run(arguments, out, err);
+  const auto Require = [&](bool holds, const char* what) {
+    if (!holds) Fail(what, arguments, status, out, err);
+  };
+
+  Require(status == kExitDone || status == kExitRefused || status == kExitUsage, "the exit status is 0, 1 or 2");
+  Require(ListingOf(place.Root()).size() == 1 && fs::is_directory(place.Work()),
+          "nothing is written beside the work folder");
+  const Listing after = ListingOf(place.Work());
+  if (status == kExitUsage) {
+    Require(out.empty(), "a usage error writes nothing on standard output");
+    Require(err.starts_with("qelvora-cli: ") && err.ends_with('\n') && err.find('\n') == err.size() - 1,
+            "a usage error is one line on standard error");
+    Require(after == before, "a usage error changes no file");
+  }
+  if (status == kExitDone) {
+    // A recording is confirmed by its id: the held journal's second, or a new journal's first.
+    const bool recorded = std::ranges::find(arguments, "--record") != arguments.end() &&
+                          (err == ToUtf8(RecordedMessage(1)) + '\n' || err == ToUtf8(RecordedMessage(2)) + '\n');
+    Require(err.empty() || recorded, "what is done says nothing on standard error, but a recording's id");
+  }
+  if (status == kExitRefused) {
+    const std::set<std::string> journal = JournalNames(arguments);
+    for (const auto& [name, bytes] : after) {
+      const auto was = before.find(name);
+      Require(journal.contains(name) || (was != before.end() && was->second == bytes),
+              "a refusal writes no file but the journal's, and leaves every other as it was");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qelvora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> arguments{""};
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      arguments.emplace_back();
+    } else {
+      arguments.back() += static_cast<char>(data[i]);
+    }
+  }
+  for (std::string& argument : arguments) argument = qelvora::Confined(std::move(argument));
+  qelvora::Check(arguments);
+  return 0;
+}
