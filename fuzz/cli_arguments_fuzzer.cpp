@@ -3,8 +3,9 @@
 // of one reading, a regular file and a folder; checking what a script
 // relies on: the exit status is 0, 1 or 2; a usage error is one line on
 // standard error, nothing on standard output, and changes nothing; what is
-// done says nothing on standard error but the id a recording was given; and a refusal leaves every file as it
-// was, the journal's apart, so no report is written then.
+// done says nothing on standard error but the id a recording was given; and
+// a refusal says why and leaves every file as it was, the journal's apart,
+// so no report is written then.
 //
 // The program runs with the folder as its working folder, and a '/' in an
 // argument becomes '_' (and ".." a name in the folder), so that every path an
@@ -188,6 +189,9 @@ void Check(const std::vector<std::string>& arguments) {
     Require(err.empty() || recorded, "what is done says nothing on standard error, but a recording's id");
   }
   if (status == kExitRefused) {
+    // Only a search that finds nothing fails in silence, as grep does.
+    Require(!err.empty() || std::ranges::find(arguments, "search") != arguments.end(),
+            "a refusal says why on standard error");
     const std::set<std::string> journal = JournalNames(arguments);
     for (const auto& [name, bytes] : after) {
       const auto was = before.find(name);
