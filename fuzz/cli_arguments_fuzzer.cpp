@@ -1,7 +1,8 @@
 // Runs qelvora-cli on any arguments, the bytes split at NUL with the
 // program's name first, in a folder of the fuzzer's own that holds a journal
 // of one reading, a regular file and a folder; checking what a script
-// relies on: the exit status is 0, 1 or 2; a usage error is one line on
+// relies on: the exit status is 0, 1 or 2; no message shows a control
+// character raw; a usage error is one line on
 // standard error, nothing on standard output, and changes nothing; what is
 // done says nothing on standard error but the id a recording was given; and
 // a refusal says why and leaves every file as it was, the journal's apart,
@@ -176,6 +177,8 @@ void Check(const std::vector<std::string>& arguments) {
   Require(ListingOf(place.Root()).size() == 1 && fs::is_directory(place.Work()),
           "nothing is written beside the work folder");
   const Listing after = ListingOf(place.Work());
+  Require(std::ranges::none_of(err, [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
+          "a message shows no control character raw, so one line stays one line");
   if (status == kExitUsage) {
     Require(out.empty(), "a usage error writes nothing on standard output");
     Require(err.starts_with("qelvora-cli: ") && err.ends_with('\n') && err.find('\n') == err.size() - 1,
