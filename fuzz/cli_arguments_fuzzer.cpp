@@ -2,11 +2,11 @@
 // program's name first, in a folder of the fuzzer's own that holds a journal
 // of one reading, a regular file and a folder; checking what a script
 // relies on: the exit status is 0, 1 or 2; no message shows a control
-// character raw; a usage error is one line on
-// standard error, nothing on standard output, and changes nothing; what is
-// done says nothing on standard error but the id a recording was given; and
-// a refusal says why and leaves every file as it was, the journal's apart,
-// so no report is written then.
+// character raw; a usage error is one line on standard error, nothing on
+// standard output, and changes nothing; what is done says nothing on
+// standard error but the id a recording was given; and a refusal says why
+// and leaves every file as it was, the journal's apart, so no report is
+// written then.
 //
 // The program runs with the folder as its working folder, and a '/' in an
 // argument becomes '_' (and ".." a name in the folder), so that every path an
@@ -23,7 +23,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +33,7 @@
 #include "cli/command_line.h"
 #include "cli/journal_record.h"
 #include "common/utf8.h"
+#include "fuzz_folder.h"
 
 namespace qelvora {
 namespace {
@@ -104,7 +104,7 @@ int Run(const std::vector<std::string>& arguments, std::string& out, std::string
 // it, and the folder each run works in.
 class Place {
  public:
-  Place() : root_(fs::temp_directory_path() / ("qelvora-cli-" + std::to_string(std::random_device{}()))) {
+  Place() {
     fs::create_directories(work_);
     fs::current_path(work_);
     std::string out, err;
@@ -115,10 +115,10 @@ class Place {
     }
     held_ = ListingOf(work_);
   }
+  // Out of the work folder before it goes.
   ~Place() {
     std::error_code ignored;
-    fs::current_path(root_.parent_path(), ignored);
-    fs::remove_all(root_, ignored);
+    fs::current_path(root_.Path().parent_path(), ignored);
   }
   Place(const Place&) = delete;
   Place& operator=(const Place&) = delete;
@@ -134,12 +134,12 @@ class Place {
     fs::create_directory(work_ / kFolder);
     return ListingOf(work_);
   }
-  const fs::path& Root() const { return root_; }
+  const fs::path& Root() const { return root_.Path(); }
   const fs::path& Work() const { return work_; }
 
  private:
-  fs::path root_;
-  fs::path work_ = root_ / "work";
+  FuzzFolder root_{u8"qelvora-cli-"};
+  fs::path work_ = root_.Path() / "work";
   Listing held_;  // the journal, as recording the held reading left it
 };
 

@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
 #include "session/headless_reading.h"
+#include "fuzz_folder.h"
 
 namespace qelvora {
 namespace {
@@ -45,24 +44,6 @@ T Required(JournalResult<T> result, const char* what) {
 // seeds can name it: the same uid with the same fields is passed over, with a
 // later note merged, with other fields refused.
 constexpr std::string_view kHeldUid = "0123456789abcdef0123456789abcdef";
-
-// A folder of the fuzzer's own in the temporary folder, removed at exit.
-class Folder {
- public:
-  Folder() : path_(fs::temp_directory_path() / ("qelvora-import-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 ImportSummary Import(Journal& journal, std::string_view text) {
   std::istringstream in{std::string(text)};
@@ -106,7 +87,7 @@ class HeldJournal {
     return std::move(journal).value();
   }
 
-  Folder folder_;
+  FuzzFolder folder_{u8"qelvora-import-"};
   Journal journal_;
   std::string held_line_;
 };

@@ -18,13 +18,12 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "common/utf8.h"
+#include "fuzz_folder.h"
 #include "settings/rule_words.h"
 #include "settings/rules.h"
 #include "settings/settings_file.h"
@@ -44,30 +43,9 @@ void Require(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-// A folder of the fuzzer's own in the temporary folder, removed at exit. Its
-// name has Chinese and a blank, as users' folders do, for the messages to name.
-class Folder {
- public:
-  Folder() {
-    std::u8string name = u8"qelvora 設定 ";
-    for (const char digit : std::to_string(std::random_device{}())) name += static_cast<char8_t>(digit);
-    path_ = fs::temp_directory_path() / fs::path(name);
-    fs::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 const fs::path& SettingsFile() {
-  static const Folder folder;
+  // Chinese and a blank in the folder's name, as users' folders have, for the messages to name.
+  static const FuzzFolder folder(u8"qelvora 設定 ");
   static const fs::path file = folder.Path() / "settings.conf";
   return file;
 }
