@@ -1,8 +1,9 @@
 // Answers any bytes as one line of a batch, checking what a script reading
 // the answers relies on: each line gets exactly one line of JSON, ended by a
 // line feed; a line refused is {"line": N, "error": "…"} with its own number;
-// a line answered is the reading of the moment it names, with every key a
-// reading has; and the answer depends on the line alone, not on the lines a
+// a line answered is the reading of the moment it names, cast by the method
+// it names, with every key a reading has (and the classic's texts when the
+// batch gives them); and the answer depends on the line alone, not on the lines a
 // batch answered before it.
 
 #include <algorithm>
@@ -68,24 +69,39 @@ WrittenDate DateWritten(std::string_view word) {
   return date;
 }
 
-void CheckReading(const Json& reading, std::string_view line, std::string_view answer) {
+std::string AsciiLowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return lowered;
+}
+
+void CheckReading(const Json& reading, std::string_view line, bool with_texts, std::string_view answer) {
   for (const char* key : {"solar", "lunar", "pillars", "void", "cast", "primary", "mutual", "changed", "opposite",
                           "reversed", "body", "use", "relations"}) {
     Require(reading.contains(key), "a reading has every key of a reading", answer);
   }
+  Require(reading.contains("texts") == with_texts, "a reading has the classic's texts when asked, only", answer);
   for (const char* key : {"primary", "mutual", "changed", "opposite", "reversed"}) {
     Require(IsHexagram(reading[key]), "each hexagram has its name, its King Wen number and six lines", answer);
   }
   const Json& cast = reading["cast"];
-  const std::vector<std::string_view> words = WordsOf(line);
-  Require(words.size() == 2 || words.size() == 4, "a line answered has a date and a time, then two numbers or none",
-          answer);
-  Require(cast["method"] == (words.size() == 4 ? "numbers" : "time"),
-          "the cast is 心易加時辰 when the line gives numbers, else 時間取卦", answer);
   Require(cast["moving_line"].is_number_integer() && cast["moving_line"].get<int>() >= 1 &&
               cast["moving_line"].get<int>() <= 6,
           "the moving line is one of six", answer);
-  const WrittenDate date = DateWritten(words[0]);
+
+  // A method's id and a colon, or the words tell: 心易加時辰 with two numbers, else 時間取卦.
+  const std::vector<std::string_view> words = WordsOf(line);
+  const bool named = words[0].ends_with(':');
+  if (named) {
+    Require(cast["method"] == AsciiLowered(words[0].substr(0, words[0].size() - 1)),
+            "the cast is by the method the line names", answer);
+  } else {
+    Require(words.size() == 2 || words.size() == 4,
+            "a line with no method has a date and a time, then two numbers or none", answer);
+    Require(cast["method"] == (words.size() == 4 ? "numbers" : "time"),
+            "the cast is 心易加時辰 when the line gives numbers, else 時間取卦", answer);
+  }
+  const WrittenDate date = DateWritten(words[named ? 1 : 0]);
   const Json& solar = reading["solar"];
   Require(solar["year"] == date.year && solar["month"] == date.month && solar["day"] == date.day,
           "the reading is of the day the line names", answer);
@@ -96,11 +112,16 @@ void CheckReading(const Json& reading, std::string_view line, std::string_view a
 }
 
 void Run(std::string_view line) {
-  // The line number a batch would give it, from the line, so that it varies.
+  // The line number a batch would give it, and the batch's options, from the
+  // line's length, so that they vary without a byte of the line given over to them.
   const std::int64_t number = static_cast<std::int64_t>(line.size()) * 7919 + 1;
+  const bool with_texts = line.size() % 2 == 1;
+  const StrokeCount strokes = line.size() % 4 >= 2 ? StrokeCount::Kangxi : StrokeCount::Written;
 
-  // One answerer for the whole run, as a batch keeps one for all its lines.
-  static BatchAnswers batch;
+  // One answerer of each kind for the whole run, as a batch keeps one for all its lines.
+  static BatchAnswers batches[2][2] = {{BatchAnswers(StrokeCount::Written, false), BatchAnswers(StrokeCount::Written, true)},
+                                       {BatchAnswers(StrokeCount::Kangxi, false), BatchAnswers(StrokeCount::Kangxi, true)}};
+  BatchAnswers& batch = batches[strokes == StrokeCount::Kangxi][with_texts];
   std::string answer = "kept";
   const bool answered = batch.Answer(line, number, answer);
   Require(answer.starts_with("kept"), "an answer is appended to what the buffer held", answer);
@@ -111,14 +132,14 @@ void Run(std::string_view line) {
   const Result<Json, JsonError> json = ParseJson(std::string_view(answer).substr(0, answer.size() - 1));
   Require(json.has_value() && json->is_object(), "the answer is one JSON object", answer);
   if (answered) {
-    CheckReading(*json, line, answer);
+    CheckReading(*json, line, with_texts, answer);
   } else {
     Require(json->size() == 2 && (*json)["line"] == number && (*json)["error"].is_string() &&
                 !(*json)["error"].get<std::string>().empty(),
             "a line refused is answered by its number and what is wrong with it, only", answer);
   }
 
-  BatchAnswers fresh;
+  BatchAnswers fresh(strokes, with_texts);
   std::string again;
   Require(fresh.Answer(line, number, again) == answered && again == answer,
           "a line gets the same answer whatever lines were answered before it", answer);
