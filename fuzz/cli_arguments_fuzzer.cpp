@@ -187,7 +187,9 @@ void Check(const std::vector<std::string>& arguments) {
   }
   if (status == kExitDone) {
     // A recording is confirmed by its id: the held journal's second, or a new journal's first.
-    const bool recorded = std::ranges::find(arguments, "--record") != arguments.end() &&
+    const bool recording = std::ranges::any_of(
+        arguments, [](const std::string& argument) { return argument == "--record" || argument.starts_with("--record="); });
+    const bool recorded = recording &&
                           (err == ToUtf8(RecordedMessage(1)) + '\n' || err == ToUtf8(RecordedMessage(2)) + '\n');
     Require(err.empty() || recorded, "what is done says nothing on standard error, but a recording's id");
   }
