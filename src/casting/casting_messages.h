@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
+
 namespace qelvora {
 
 inline constexpr std::u16string_view kCheckTrigramNumbers = u"請檢查下/上卦數";
@@ -18,10 +20,11 @@ inline constexpr std::u16string_view kNotATrigram = u"不是卦名、先天數�
 inline constexpr std::u16string_view kTooFewCharacters = u"字占至少要有兩個字";
 inline constexpr std::u16string_view kCountsDoNotMatchCharacters = u"筆畫數與字數不符";
 
-// 「input」 followed by the refusal.
+// 「input」 followed by the refusal, the input shown escaped: the message
+// stands on a terminal too, where a control character in it would act.
 inline std::u16string Refusal(std::u16string_view input, std::u16string_view refusal) {
   std::u16string message = u"「";
-  message.append(input).append(u"」").append(refusal);
+  message.append(Shown(input)).append(u"」").append(refusal);
   return message;
 }
 

@@ -96,6 +96,12 @@ const Case kCases[] = {
     {.name = "a book's count below 0", .inputs = TextInput{u"西林", StrokeCount::Written, {7, -8}},
      .message = u"筆畫數與字數不符"},
     {.name = "no trigram", .inputs = TrigramsInput{u"乾", u"天"}, .message = u"「天」不是卦名、先天數或方位"},
+    // The refused input shown escaped, so that the message cannot act on the terminal it is shown on.
+    {.name = "a trigram with a control character", .inputs = TrigramsInput{u"乾", u"e\x01\x1B[2J"},
+     .message = u"「e\\x01\\x1B[2J」不是卦名、先天數或方位"},
+    {.name = "a number with a line feed", .inputs = OneNumberInput{u"7\n8"}, .message = u"「7\\n8」不是起卦之數"},
+    {.name = "a character without a count that reorders the text", .inputs = TextInput{u"問\u202E事"},
+     .message = u"「\\u{202E}」沒有筆畫資料"},
     {.name = "no hour pillar", .inputs = TrigramsInput{u"乾", u"巽"}, .text17 = u"",
      .message = u"Please Check Input Time"},
     {.name = "an hour pillar typed before the pillars", .inputs = OneNumberInput{u"7"}, .text17 = u"x",
