@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "casting/cast_methods.h"
+#include "common/utf8.h"
 #include "files/safe_file.h"
 #include "report/big5.h"
 #include "report/report_lines.h"
@@ -27,7 +28,8 @@ std::u16string_view CharacterAt(std::u16string_view text, std::size_t position) 
 }
 
 // 「本卦」中的「é」(U+00E9) 無法以 Big5 存檔, naming the field by its role; a lone
-// surrogate shows as U+FFFD.
+// surrogate shows as U+FFFD, and a character that would act on a terminal
+// (a control, a bidirectional override) escaped, as \u{202E}.
 std::u16string NotInBig5Message(std::u16string_view role, std::u16string_view character) {
   const bool lone = character.size() == 1 && (IsHighSurrogate(character[0]) || IsLowSurrogate(character[0]));
   const char32_t code = character.size() == 2 ? 0x10000 + ((character[0] - 0xD800) << 10) + (character[1] - 0xDC00)
@@ -38,7 +40,7 @@ std::u16string NotInBig5Message(std::u16string_view role, std::u16string_view ch
   std::u16string message(u"「");
   message += role;
   message += u"」中的「";
-  message += lone ? std::u16string_view(u"\uFFFD") : character;
+  message += lone ? std::u16string(u"\uFFFD") : Shown(character);  // a character that acts on a terminal, escaped
   message += u"」(U+";
   message.append(hex, hex + std::char_traits<char>::length(hex));
   message += u") ";

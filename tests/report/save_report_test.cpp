@@ -275,6 +275,8 @@ TEST_F(SaveReportTest, RefusesCharactersBig5Cannot) {
       {Combo3(5), u"■■■😀", u"「變卦上爻」中的「😀」(U+1F600) 無法以 Big5 存檔"},
       {Field::Text11, u"国", u"「陰曆月」中的「国」(U+56FD) 無法以 Big5 存檔"},
       {Combo1(0), u"1\u200B2", u"「下卦數」中的「\u200B」(U+200B) 無法以 Big5 存檔"},
+      // A character that would reorder the terminal's text is named escaped.
+      {Field::Text20, u"本卦:\u202E澤雷隨", u"「本卦」中的「\\u{202E}」(U+202E) 無法以 Big5 存檔"},
       // A lone surrogate at the end, which an encoder would drop waiting for its pair.
       {Field::Text13, u"2007\xD83D", u"「西曆年」中的「\uFFFD」(U+D83D) 無法以 Big5 存檔"},
   };
