@@ -1,8 +1,8 @@
 // Runs qelvora-cli on any arguments, the bytes split at NUL with the
 // program's name first, in a folder of the fuzzer's own that holds a journal
 // of one reading, a regular file and a folder; checking what a script
-// relies on: the exit status is 0, 1 or 2; no message shows a control
-// character raw; a usage error is one line on standard error, nothing on
+// relies on: the exit status is 0, 1 or 2; no message shows a character
+// that acts on a terminal raw; a usage error is one line on standard error, nothing on
 // standard output, and changes nothing; what is done says nothing on
 // standard error but the id a recording was given; and a refusal says why
 // and leaves every file as it was, the journal's apart, so no report is
@@ -56,6 +56,19 @@ constexpr std::string_view kFolder = "dir";
 constexpr std::string_view kFileBytes = "2024-03-05 14:07\n2024-03-05 14:07 5 3\n";
 constexpr std::string_view kStandardInput = "2024-03-05 14:07:09\n";
 const ClockReading kClock{std::chrono::year{2024} / 3 / 5, 14, 7, 9};
+
+// The characters of UTF-8 text; a byte outside any character is none that acts.
+std::u32string Utf32(std::string_view utf8) {
+  std::u32string characters;
+  const std::u16string text = FromUtf8Lenient(utf8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] < 0xE000;
+    characters += pair ? 0x10000 + ((char32_t{text[i]} - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i];
+    i += pair ? 1 : 0;
+  }
+  return characters;
+}
 
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -177,8 +190,9 @@ void Check(const std::vector<std::string>& arguments) {
   Require(ListingOf(place.Root()).size() == 1 && fs::is_directory(place.Work()),
           "nothing is written beside the work folder");
   const Listing after = ListingOf(place.Work());
-  Require(std::ranges::none_of(err, [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
-          "a message shows no control character raw, so one line stays one line");
+  const std::u32string message_characters = Utf32(err);
+  Require(std::ranges::none_of(message_characters, [](char32_t c) { return c != U'\n' && ActsOnTerminal(c); }),
+          "a message shows no character that acts on a terminal raw, so one line stays one line");
   if (status == kExitUsage) {
     Require(out.empty(), "a usage error writes nothing on standard output");
     Require(err.starts_with("qelvora-cli: ") && err.ends_with('\n') && err.find('\n') == err.size() - 1,
