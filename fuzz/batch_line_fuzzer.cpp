@@ -3,8 +3,8 @@
 // line feed; a line refused is {"line": N, "error": "…"} with its own number;
 // a line answered is the reading of the moment it names, cast by the method
 // it names, with every key a reading has (and the classic's texts when the
-// batch gives them); and the answer depends on the line alone, not on the lines a
-// batch answered before it.
+// batch gives them, 流派對照 and 邊界 when it compares); and the answer
+// depends on the line alone, not on the lines a batch answered before it.
 
 #include <algorithm>
 #include <cstddef>
@@ -111,17 +111,25 @@ void CheckReading(const Json& reading, std::string_view line, bool with_texts, s
   }
 }
 
+BatchAnswers Answerer(StrokeCount strokes, bool with_texts, bool compare) {
+  return BatchAnswers(Rules{.strokes = strokes}, with_texts, compare);
+}
+
 void Run(std::string_view line) {
   // The line number a batch would give it, and the batch's options, from the
   // line's length, so that they vary without a byte of the line given over to them.
   const std::int64_t number = static_cast<std::int64_t>(line.size()) * 7919 + 1;
   const bool with_texts = line.size() % 2 == 1;
   const StrokeCount strokes = line.size() % 4 >= 2 ? StrokeCount::Kangxi : StrokeCount::Written;
+  const bool compare = line.size() % 8 >= 4;
 
   // One answerer of each kind for the whole run, as a batch keeps one for all its lines.
-  static BatchAnswers batches[2][2] = {{BatchAnswers(StrokeCount::Written, false), BatchAnswers(StrokeCount::Written, true)},
-                                       {BatchAnswers(StrokeCount::Kangxi, false), BatchAnswers(StrokeCount::Kangxi, true)}};
-  BatchAnswers& batch = batches[strokes == StrokeCount::Kangxi][with_texts];
+  static BatchAnswers batches[2][2][2] = {
+      {{Answerer(StrokeCount::Written, false, false), Answerer(StrokeCount::Written, false, true)},
+       {Answerer(StrokeCount::Written, true, false), Answerer(StrokeCount::Written, true, true)}},
+      {{Answerer(StrokeCount::Kangxi, false, false), Answerer(StrokeCount::Kangxi, false, true)},
+       {Answerer(StrokeCount::Kangxi, true, false), Answerer(StrokeCount::Kangxi, true, true)}}};
+  BatchAnswers& batch = batches[strokes == StrokeCount::Kangxi][with_texts][compare];
   std::string answer = "kept";
   const bool answered = batch.Answer(line, number, answer);
   Require(answer.starts_with("kept"), "an answer is appended to what the buffer held", answer);
@@ -139,7 +147,7 @@ void Run(std::string_view line) {
             "a line refused is answered by its number and what is wrong with it, only", answer);
   }
 
-  BatchAnswers fresh(strokes, with_texts);
+  BatchAnswers fresh = Answerer(strokes, with_texts, compare);
   std::string again;
   Require(fresh.Answer(line, number, again) == answered && again == answer,
           "a line gets the same answer whatever lines were answered before it", answer);

@@ -33,6 +33,7 @@
 #include "cli/command_line.h"
 #include "cli/journal_record.h"
 #include "common/utf8.h"
+#include "moment/moment.h"
 #include "fuzz_folder.h"
 
 namespace qelvora {
@@ -55,7 +56,9 @@ constexpr std::string_view kFile = "file";  // a regular file: a batch of two re
 constexpr std::string_view kFolder = "dir";
 constexpr std::string_view kFileBytes = "2024-03-05 14:07\n2024-03-05 14:07 5 3\n";
 constexpr std::string_view kStandardInput = "2024-03-05 14:07:09\n";
-const ClockReading kClock{std::chrono::year{2024} / 3 / 5, 14, 7, 9};
+const Moment kClock = MomentFromWall(Zone(), std::chrono::local_days{std::chrono::year{2024} / 3 / 5} +
+                                                  std::chrono::hours{14} + std::chrono::minutes{7} +
+                                                  std::chrono::seconds{9});
 
 // The characters of UTF-8 text; a byte outside any character is none that acts.
 std::u32string Utf32(std::string_view utf8) {

@@ -19,6 +19,7 @@
 #include "journal/journal.h"
 #include "journal/journal_messages.h"
 #include "journal/recording.h"
+#include "moment/moment.h"
 #include "session/headless_reading.h"
 #include "fuzz_folder.h"
 
@@ -52,7 +53,9 @@ ImportSummary Import(Journal& journal, std::string_view text) {
 
 // The reading of 2024-03-05 14:07:09 as the export writes it, under kHeldUid.
 std::string HeldReadingLine(Journal& journal) {
-  const Result<HeadlessReading, Stop> reading = RunReading({{std::chrono::year{2024} / 3 / 5, 14, 7, 9}, {}});
+  const Result<HeadlessReading, Stop> reading = RunReading(
+      {MomentFromWall(Zone(), std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{14} +
+                                  std::chrono::minutes{7} + std::chrono::seconds{9})});
   Require(reading.has_value(), "the held reading casts");
   MemoryWorksheet sheet = reading->sheet;
   sheet.SetQuestion(u"問工作的去留");
