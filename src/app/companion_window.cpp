@@ -424,20 +424,19 @@ QWidget* CompanionWindow::BuildButtons() {
 
 void CompanionWindow::Refresh() {
   example_ = nullptr;
-  loaded_rules_.reset();
+  loaded_.reset();
   ShowCast();
 }
 
 void CompanionWindow::ShowLoaded(const std::optional<RecordedRules>& rules) {
   example_ = nullptr;
-  loaded_rules_.reset();
-  if (rules) loaded_rules_ = rules->rules;
+  loaded_ = rules;
   ShowCast();
 }
 
 void CompanionWindow::ShowExample(const WorkedExample& example) {
   example_ = &example;
-  loaded_rules_.reset();
+  loaded_.reset();
   ShowCast();
 }
 
@@ -691,20 +690,31 @@ void CompanionWindow::ReadUnderRules(const CastInput& cast) {
   comparison_.reset();
   typed_.reset();
   differs_->clear();
+  reading_ = ReadingOf(cast);
   const Variables& vars = sheet_.Vars();
   // The worksheet's two casts read its moment; a cast by method or a worked example has its own inputs.
   const bool by_moment = example_ == nullptr && (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1);
   if (vars.NumberCastFlag == 1) typed_ = std::array{sheet_.Text(Combo1(0)), sheet_.Text(Combo1(1))};
   const Rules rules = ForTheBoxes(ShownRules());
-  const Result<Zone, Stop> zone = ZoneOf(rules);
-  const std::optional<Moment> moment = MomentOf(sheet_, zone ? *zone : Zone());
-  reading_ = ReadingOf(cast);
-  if (!moment) return;  // no moment: the worksheet's own reading, as it stands
-  const Result<ReadingMoments, Stop> moments = MomentsUnder(rules, moment->wall);
-  if (!moments) {
-    differs_->setText(Q(moments.error().message));
+  const auto read_as_cast = [&](WallTime entered) {
+    Result<UnderRules, Stop> read = ReadCastUnder(rules, entered, cast);
+    if (!read) {
+      differs_->setText(Q(read.error().message));
+      return;
+    }
+    under_ = std::move(read).value();
+    reading_ = under_->reading;
+    if (by_moment) comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+  };
+  if (loaded_) {
+    // A recorded worksheet was cast under its rules already, and its fields
+    // hold the moment used: casting it again from them would shift it twice.
+    read_as_cast(loaded_->entered);
     return;
   }
+  const Result<Zone, Stop> zone = ZoneOf(rules);
+  const std::optional<Moment> moment = MomentOf(sheet_, zone ? *zone : Zone());
+  if (!moment) return;  // no moment: the worksheet's own reading, as it stands
   if (by_moment) {
     Result<RuledReading, Stop> ruled = RunRuledReading(rules, {moment->wall, typed_});
     if (ruled && ruled->sheet.Texts() != shown_.Texts()) {
@@ -717,10 +727,7 @@ void CompanionWindow::ReadUnderRules(const CastInput& cast) {
       return;
     }
   }
-  const RuledCast ruled_cast = RuledCastOf(rules, cast, moments->used.instant);
-  under_ = UnderRules{*moments, ReadingOf(ruled_cast.cast, ruled_cast.rules), ruled_cast.cast.month};
-  reading_ = under_->reading;
-  if (by_moment) comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+  read_as_cast(moment->wall);
 }
 
 void CompanionWindow::ShowComparison() {
@@ -756,7 +763,7 @@ void CompanionWindow::ShowComparison() {
 
 void CompanionWindow::SetRules(const Rules& rules) {
   rules_ = rules;
-  loaded_rules_.reset();
+  loaded_.reset();
   settings_problems_.clear();
   ShowCast();  // a reading read under other rules is another reading: it may be recorded too
 }

@@ -98,7 +98,7 @@ class CompanionWindow : public QWidget {
 
   // The rules it is read under: the settings file's, read when the window
   // opens (its messages shown under the rules), or those 設定… saved.
-  const Rules& ShownRules() const { return loaded_rules_ ? *loaded_rules_ : rules_; }
+  const Rules& ShownRules() const { return loaded_ ? loaded_->rules : rules_; }
   // Reads the reading again under these rules, as 設定… does once they are saved.
   void SetRules(const Rules& rules);
   // The worksheet of the reading shown, with its question, and the rules it
@@ -143,7 +143,7 @@ class CompanionWindow : public QWidget {
 
   Worksheet& sheet_;
   Rules rules_;
-  std::optional<Rules> loaded_rules_;  // a loaded reading's own, until the next cast
+  std::optional<RecordedRules> loaded_;  // a loaded reading's own rules and moment entered, until the next cast
   std::u16string settings_problems_;  // the settings file's messages when it was read
   MemoryWorksheet shown_;              // the reading's worksheet: the worksheet's, or cast again under the rules
   std::optional<UnderRules> under_;    // the reading under the rules, when it has a moment

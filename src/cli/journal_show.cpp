@@ -10,7 +10,7 @@
 #include "journal/recording.h"
 #include "reading/reading.h"
 #include "reading/reading_texts.h"
-#include "schools/reading_under_rules.h"
+#include "session/ruled_reading.h"
 #include "worksheet/memory_worksheet.h"
 
 namespace qelvora {
@@ -32,13 +32,11 @@ std::string ReadingJsonOf(const RecordedReading& recorded) {
   if (!reading) return "null";
   const std::optional<RecordedRules> kept = RulesOfRecording(recorded);
   const Result<CastInput, NoCast> cast = LastCast(sheet);
-  const Result<ReadingMoments, Stop> moments =
-      kept ? MomentsUnder(kept->rules, kept->entered) : Unexpected{Stop(kNothingToRead)};
-  if (!kept || !moments || !cast) return std::string(ReadingJsonWriter(true).Write(sheet, *reading));
-  // Under the rules it was cast with.
-  const RuledCast under = RuledCastOf(kept->rules, *cast, moments->used.instant);
-  const UnderRules read{*moments, ReadingOf(under.cast, under.rules), under.cast.month};
-  return std::string(ReadingJsonWriter(true).Write(RuledView{kept->rules, kept->typed, sheet, read}));
+  // Under the rules it was cast with, at the moment entered: the worksheet holds the moment used.
+  const Result<UnderRules, Stop> read =
+      kept && cast ? ReadCastUnder(kept->rules, kept->entered, *cast) : Unexpected{Stop(kNothingToRead)};
+  if (!read) return std::string(ReadingJsonWriter(true).Write(sheet, *reading));
+  return std::string(ReadingJsonWriter(true).Write(RuledView{kept->rules, kept->typed, sheet, *read}));
 }
 
 // ReadingDetail, then the classic's lines of its cast, from the classic's

@@ -80,6 +80,13 @@ Result<ReadingMoments, Stop> MomentsUnder(const Rules& rules, WallTime entered) 
   return moments;
 }
 
+Result<UnderRules, Stop> ReadCastUnder(const Rules& rules, WallTime entered, const CastInput& cast) {
+  Result<ReadingMoments, Stop> moments = MomentsUnder(rules, entered);
+  if (!moments) return Unexpected{moments.error()};
+  const RuledCast under = RuledCastOf(rules, cast, moments->used.instant);
+  return UnderRules{*moments, ReadingOf(under.cast, under.rules), under.cast.month};
+}
+
 Result<UnderRules, Stop> RunRuledReadingOn(MemoryWorksheet& sheet, const Rules& rules, const RuledRequest& request) {
   Result<ReadingMoments, Stop> moments = MomentsUnder(rules, request.entered);
   if (!moments) return Unexpected{moments.error()};

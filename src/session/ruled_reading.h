@@ -59,6 +59,13 @@ struct UnderRules {
   std::optional<Branch> month_command;  // the branch that rules; none when it is not known
 };
 
+// A cast already made read under the rules at a wall time entered in the
+// rules' zone: its moments, and its 月令, earth and 乾坤互卦 at the instant.
+// The cast stays as it is: the worksheet's own at that moment, or a recorded
+// one, whose worksheet was cast again under these rules and holds the moment
+// used, not the one entered. Stops as MomentsUnder does.
+Result<UnderRules, Stop> ReadCastUnder(const Rules& rules, WallTime entered, const CastInput& cast);
+
 // The reading of a request under the rules on a worksheet of the caller's,
 // set back to a fresh one first (a batch keeps one for all its readings):
 // the worksheet at the moment used, its pillars, lunar date and cast by the

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ class OwnJournal {
   OwnJournal() { qputenv("QELVORA_JOURNAL", File().toUtf8()); }
   ~OwnJournal() { qunsetenv("QELVORA_JOURNAL"); }
   QString File() const { return folder_.filePath(QStringLiteral("journal.sqlite3")); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// The settings file of the test's own, through QELVORA_SETTINGS, for as long as it lives.
+class OwnSettings {
+ public:
+  OwnSettings() { qputenv("QELVORA_SETTINGS", File().toUtf8()); }
+  ~OwnSettings() { qunsetenv("QELVORA_SETTINGS"); }
+  QString File() const { return folder_.filePath(QStringLiteral("settings.conf")); }
+  std::filesystem::path Path() const { return File().toStdString(); }
 
  private:
   QTemporaryDir folder_;

@@ -12,7 +12,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "app/journal_window.h"
 #include "app/settings_dialog.h"
@@ -29,18 +33,6 @@ namespace {
 
 using testing_support::Q;
 using testing_support::WhenModalOpens;
-
-// The settings file of the test's own, through QELVORA_SETTINGS, for as long as it lives.
-class OwnSettings {
- public:
-  OwnSettings() { qputenv("QELVORA_SETTINGS", File().toUtf8()); }
-  ~OwnSettings() { qunsetenv("QELVORA_SETTINGS"); }
-  QString File() const { return folder_.filePath(QStringLiteral("settings.conf")); }
-  std::filesystem::path Path() const { return File().toStdString(); }
-
- private:
-  QTemporaryDir folder_;
-};
 
 class CompanionRulesTest : public CompanionWindowTest {
  protected:
@@ -62,9 +54,31 @@ class CompanionRulesTest : public CompanionWindowTest {
     QTest::mouseClick(Part<QPushButton>(companion, "settingsButton"), Qt::LeftButton);
   }
 
+  // 占例簿, the journal's first reading selected and loaded; the journal window stays open.
+  JournalWindow* LoadFirstRecorded(CompanionWindow* companion) {
+    QTest::mouseClick(Part<QPushButton>(companion, "journal"), Qt::LeftButton);
+    JournalWindow* journal = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* window = qobject_cast<JournalWindow*>(widget); window != nullptr && window->isVisible()) journal = window;
+    }
+    if (journal == nullptr) throw std::runtime_error("no journal window");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(journal));
+    journal->findChild<QTableView*>(QStringLiteral("list"))->selectRow(0);
+    QTest::mouseClick(journal->findChild<QPushButton*>(QStringLiteral("load")), Qt::LeftButton);
+    return journal;
+  }
+
   OwnSettings settings_;
   OwnJournal journal_;
 };
+
+using std::chrono::hours;
+using std::chrono::local_days;
+using std::chrono::minutes;
+using std::chrono::year;
+
+// China kept summer time in 1988: 1988-07-15 12:00 on the clock is 11:00 standard time.
+constexpr std::string_view kStandardInShanghai = "time_basis = standard\nzone = Asia/Shanghai\n";
 
 TEST_F(CompanionRulesTest, SettingsChangeTheReadingAndSayWhyItDiffersFromTheWorksheets) {
   CompanionWindow* companion = OpenAtZiHour();
@@ -158,21 +172,45 @@ TEST_F(CompanionRulesTest, AReadingLoadedBackIsReadUnderItsOwnRules) {
   ChooseZiHour(companion, 0);
   ASSERT_NE(companion->ShownReading()->primary, next_day.primary);
 
-  QTest::mouseClick(Part<QPushButton>(companion, "journal"), Qt::LeftButton);
-  JournalWindow* journal = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<JournalWindow*>(widget); window != nullptr && window->isVisible()) journal = window;
-  }
-  ASSERT_NE(journal, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(journal));
-  journal->findChild<QTableView*>(QStringLiteral("list"))->selectRow(0);
-  QTest::mouseClick(journal->findChild<QPushButton*>(QStringLiteral("load")), Qt::LeftButton);
+  JournalWindow* journal = LoadFirstRecorded(companion);
   EXPECT_EQ(*companion->ShownReading(), next_day);
   EXPECT_EQ(companion->ShownRules().zi_hour, ZiHour::NextDay);
   EXPECT_TRUE(Part(companion, "rulesLine")->text().contains(QStringLiteral("子時 次日")));
 
   Click("Command5");  // a new cast is read under the settings again
   EXPECT_EQ(companion->ShownRules().zi_hour, ZiHour::SameDay);
+  journal->close();
+}
+
+// A reading recorded under standard time keeps the worksheet cast at the
+// time used; loaded back, it is read at the moment entered, not shifted again.
+TEST_F(CompanionRulesTest, AReadingRecordedUnderStandardTimeLoadsBackAtItsOwnMoment) {
+  testing_support::WriteFile(settings_.Path(), std::string(kStandardInShanghai));
+  now_ = QDateTime(QDate(1988, 7, 15), QTime(12, 0, 0));
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  Click("Command5");
+  ASSERT_TRUE(companion->ShownReading());
+  ASSERT_EQ(companion->ShownWorksheet().Text(Field::Text16), u"11") << "cast at the standard time";
+  const Reading recorded = *companion->ShownReading();
+  const FieldTexts recorded_fields = FieldsOf(companion->ShownWorksheet());
+  const QString recorded_pillar = Part(companion, "sheetPillar3")->text();
+  const QString recorded_terms = Part(companion, "previousTerm")->text();
+  QTest::mouseClick(Part<QPushButton>(companion, "record"), Qt::LeftButton);
+  ASSERT_TRUE(Part(companion, "recorded")->text().startsWith(QStringLiteral("已記入占例簿")));
+  CastFromNumbers(u"12", u"34");  // another reading shown before loading
+  ASSERT_NE(companion->ShownReading()->primary, recorded.primary);
+
+  JournalWindow* journal = LoadFirstRecorded(companion);
+  ASSERT_TRUE(companion->ShownReading());
+  EXPECT_EQ(*companion->ShownReading(), recorded);
+  EXPECT_EQ(FieldsOf(companion->ShownWorksheet()), recorded_fields);
+  EXPECT_EQ(Part(companion, "sheetPillar3")->text(), recorded_pillar);
+  EXPECT_EQ(Part(companion, "previousTerm")->text(), recorded_terms);
+  const std::optional<RecordedRules> rules = companion->ShownRecordedRules();
+  ASSERT_TRUE(rules);
+  EXPECT_EQ(rules->entered, local_days{year{1988} / 7 / 15} + hours{12});
+  EXPECT_EQ(rules->rules.time_basis, TimeBasis::Standard);
   journal->close();
 }
 
