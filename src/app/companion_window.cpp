@@ -689,13 +689,17 @@ void CompanionWindow::ReadUnderRules(const CastInput& cast) {
   under_.reset();
   comparison_.reset();
   typed_.reset();
+  method_.reset();
   differs_->clear();
   reading_ = ReadingOf(cast);
   const Variables& vars = sheet_.Vars();
-  // The worksheet's two casts read its moment; a cast by method or a worked example has its own inputs.
-  const bool by_moment = example_ == nullptr && (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1);
+  // The worksheet's two casts and the casts by method read its moment (the
+  // pillars, the hour some methods add); a worked example has the book's.
+  if (example_ == nullptr) method_ = KeptMethodInputs(vars);
+  const bool by_moment = example_ == nullptr && (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1 || method_);
   if (vars.NumberCastFlag == 1) typed_ = std::array{sheet_.Text(Combo1(0)), sheet_.Text(Combo1(1))};
   const Rules rules = ForTheBoxes(ShownRules());
+  const MethodInputs* method = method_ ? &*method_ : nullptr;
   const auto read_as_cast = [&](WallTime entered) {
     Result<UnderRules, Stop> read = ReadCastUnder(rules, entered, cast);
     if (!read) {
@@ -704,7 +708,7 @@ void CompanionWindow::ReadUnderRules(const CastInput& cast) {
     }
     under_ = std::move(read).value();
     reading_ = under_->reading;
-    if (by_moment) comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+    if (by_moment) comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_, method});
   };
   if (loaded_) {
     // A recorded worksheet was cast under its rules already, and its fields
@@ -716,14 +720,14 @@ void CompanionWindow::ReadUnderRules(const CastInput& cast) {
   const std::optional<Moment> moment = MomentOf(sheet_, zone ? *zone : Zone());
   if (!moment) return;  // no moment: the worksheet's own reading, as it stands
   if (by_moment) {
-    Result<RuledReading, Stop> ruled = RunRuledReading(rules, {moment->wall, typed_});
+    Result<RuledReading, Stop> ruled = RunRuledReading(rules, {moment->wall, typed_, method_});
     if (ruled && ruled->sheet.Texts() != shown_.Texts()) {
       shown_ = std::move(ruled->sheet);
       shown_.SetQuestion(sheet_.Question());
       under_ = std::move(ruled->under);
       reading_ = under_->reading;
       differs_->setText(Q(DiffersBecause(rules, under_->moments)));
-      comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_});
+      comparison_ = CompareReading(RuledView{rules, typed_, shown_, *under_, method});
       return;
     }
   }

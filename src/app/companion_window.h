@@ -148,6 +148,7 @@ class CompanionWindow : public QWidget {
   MemoryWorksheet shown_;              // the reading's worksheet: the worksheet's, or cast again under the rules
   std::optional<UnderRules> under_;    // the reading under the rules, when it has a moment
   std::optional<std::array<std::u16string, 2>> typed_;  // the boxes' numbers, lower first, of a cast from numbers
+  std::optional<MethodInputs> method_;  // the inputs of a cast by method, as the worksheet keeps them
   std::optional<Comparison> comparison_;
   std::optional<Reading> reading_;
   const WorkedExample* example_ = nullptr;  // the worked example shown; none for a reading of the worksheet's own

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "casting/casting_machinery.h"
 #include "casting/casting_messages.h"
@@ -91,6 +93,17 @@ Reading Read(const TrigramsInput& input, WorksheetEdit& edit) {
   return ReadInputs{TrigramsRule(*upper, *lower, *hour), Joined({Trimmed(input.upper), Trimmed(input.lower)}), u""};
 }
 
+// The parts of kept inputs, a blank between two, as Joined writes them.
+std::vector<std::u16string> Parts(std::u16string_view kept) {
+  std::vector<std::u16string> parts;
+  for (std::size_t start = 0; start <= kept.size();) {
+    const std::size_t blank = std::min(kept.find(u' ', start), kept.size());
+    parts.emplace_back(kept.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return parts;
+}
+
 bool FitsTheWorksheet(const CastNumbers& numbers) {
   constexpr std::int64_t kLargest = 32767;  // MovingLineNo and the worksheet's casts hold 16 bits
   return numbers.upper <= kLargest && numbers.lower <= kLargest && numbers.moving <= kLargest;
@@ -108,6 +121,36 @@ CastMethod MethodOf(const MethodInputs& inputs) {
   constexpr CastMethod kMethods[] = {CastMethod::Three, CastMethod::One, CastMethod::Text, CastMethod::Trigrams};
   static_assert(std::variant_size_v<MethodInputs> == std::size(kMethods));
   return kMethods[inputs.index()];
+}
+
+std::optional<MethodInputs> KeptMethodInputs(const Variables& vars) {
+  if (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1) return std::nullopt;
+  const std::optional<CastMethod> method = MethodById(vars.CastMethod);
+  if (!method) return std::nullopt;
+  const std::vector<std::u16string> parts = Parts(vars.CastInputs);
+  switch (*method) {
+    case CastMethod::Three:
+      if (parts.size() != 3) return std::nullopt;
+      return ThreeNumbersInput{parts[0], parts[1], parts[2]};
+    case CastMethod::One:
+      if (parts.size() != 1) return std::nullopt;
+      return OneNumberInput{parts[0]};
+    case CastMethod::Trigrams:
+      if (parts.size() != 2) return std::nullopt;
+      return TrigramsInput{parts[0], parts[1]};
+    case CastMethod::Text: {
+      TextInput text{vars.CastInputs};
+      for (const std::u16string& count : Parts(vars.CastCounts)) {
+        const Result<double> number = TextToDouble(count);
+        if (!number || *number < 0 || *number != std::floor(*number) || *number > 2147483647.0) return std::nullopt;
+        text.counts.push_back(static_cast<int>(*number));
+      }
+      return text;
+    }
+    case CastMethod::Numbers:
+    case CastMethod::Time: break;
+  }
+  return std::nullopt;
 }
 
 void CastByMethod(Worksheet& sheet, const MethodInputs& inputs) {

@@ -4,6 +4,7 @@
 // numbers, from one number and the hour, from the strokes of a text, or from
 // two trigrams chosen directly and the hour (cast_methods.h gives each rule).
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,5 +53,12 @@ CastMethod MethodOf(const MethodInputs& inputs);
 // hour pillar Text17 is empty or HourBranchNo is no branch's number; then
 // with "請檢查下/上卦數" when a number its rule gives leaves 16 bits.
 void CastByMethod(Worksheet& sheet, const MethodInputs& inputs);
+
+// The inputs of the worksheet's last cast by method as CastByMethod keeps
+// them in CastMethod, CastInputs and CastCounts, which cast it again alike:
+// a text with the counts it was cast with, whatever the stroke rule now.
+// None when the last cast was none of the four methods, or when its inputs
+// do not split again into the method's (a number typed with a blank inside).
+std::optional<MethodInputs> KeptMethodInputs(const Variables& vars);
 
 }  // namespace qelvora

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cast_panel.h"
 #include "app/journal_window.h"
 #include "app/settings_dialog.h"
 #include "companion_fixture.h"
@@ -212,6 +214,42 @@ TEST_F(CompanionRulesTest, AReadingRecordedUnderStandardTimeLoadsBackAtItsOwnMom
   EXPECT_EQ(rules->entered, local_days{year{1988} / 7 / 15} + hours{12});
   EXPECT_EQ(rules->rules.time_basis, TimeBasis::Standard);
   journal->close();
+}
+
+// A cast by method reads the worksheet's moment too: under standard time the
+// hour 一數 adds is the standard time's, and 流派對照 compares it.
+TEST_F(CompanionRulesTest, ACastByMethodFollowsTheRulesAndIsCompared) {
+  testing_support::WriteFile(settings_.Path(), std::string(kStandardInShanghai));
+  now_ = QDateTime(QDate(1988, 7, 15), QTime(13, 30, 0));  // 未 on the clock, 午 in standard time
+  CompanionWindow* companion = Open();
+  DateAndPillars();
+  QTest::mouseClick(Part<QPushButton>(companion, "castByMethod"), Qt::LeftButton);
+  auto* panel = Part<CastPanel>(companion, "castPanel");
+  auto* method = Part<QComboBox>(panel, "method");
+  method->setCurrentIndex(method->findText(QStringLiteral("一數")));
+  Part<QLineEdit>(panel, "oneNumber")->setText(QStringLiteral("7"));
+  QTest::mouseClick(Part<QPushButton>(panel, "cast"), Qt::LeftButton);
+  ASSERT_TRUE(companion->ShownReading());
+  const Reading as_cast = ExpectedReading(window_);
+
+  const Result<RuledReading, Stop> expected =
+      RunRuledReading(companion->ShownRules(), {local_days{year{1988} / 7 / 15} + hours{13} + minutes{30}, std::nullopt,
+                                                OneNumberInput{u"7"}});
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(*companion->ShownReading(), expected->under.reading);
+  EXPECT_NE(companion->ShownReading()->primary, as_cast.primary);
+  EXPECT_TRUE(Part(companion, "differs")->isVisible());
+  EXPECT_TRUE(Part(companion, "differs")->text().contains(QStringLiteral("12:30")));
+
+  auto* schools = Part<QTableWidget>(companion, "schools");
+  EXPECT_TRUE(Part<QGroupBox>(companion, "comparison")->isVisible());
+  bool clock_compared = false;
+  for (int row = 0; row < schools->rowCount(); ++row) {
+    if (schools->item(row, 0)->text() != QStringLiteral("時間 鐘錶")) continue;
+    clock_compared = true;
+    EXPECT_TRUE(schools->item(row, 1)->text().contains(QStringLiteral("本卦"))) << "the clock's hour casts another";
+  }
+  EXPECT_TRUE(clock_compared);
 }
 
 // A settings file that cannot be written is said in a message box; the rules

@@ -142,7 +142,23 @@ TEST(CastByMethod, CastsOrRefusesChangingNothing) {
     EXPECT_EQ(vars.CastInputs, c.kept_inputs);
     EXPECT_EQ(vars.CastCounts, c.kept_counts);
     EXPECT_FALSE(sheet.AnyOutOfDate());
+
+    // What the worksheet keeps of the inputs casts again alike, a text by the counts it was cast with.
+    const std::optional<MethodInputs> kept = KeptMethodInputs(vars);
+    ASSERT_TRUE(kept);
+    MemoryWorksheet again = before;
+    CastByMethod(again, *kept);
+    EXPECT_EQ(again.Texts(), sheet.Texts());
+    EXPECT_EQ(again.Vars(), vars);
   }
+}
+
+TEST(CastByMethod, TheWorksheetsOwnCastsKeepNoMethodInputs) {
+  MemoryWorksheet sheet = SheetWithEarlierCast();
+  CastByMethod(sheet, OneNumberInput{u"7"});
+  ASSERT_TRUE(KeptMethodInputs(sheet.Vars()));
+  CastFromChosenNumbers(sheet);  // the method's inputs stay, but the last cast is the worksheet's
+  EXPECT_FALSE(KeptMethodInputs(sheet.Vars()));
 }
 
 // A trigram's name, its 先天 number and its direction all stand for that
