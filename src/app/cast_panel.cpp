@@ -68,7 +68,8 @@ std::u16string Chosen(const QComboBox* choice) { return choice->currentData().to
 
 }  // namespace
 
-CastPanel::CastPanel(const Worksheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet) {
+CastPanel::CastPanel(const Worksheet& sheet, StrokeCount counting, QWidget* parent)
+    : QDialog(parent), sheet_(sheet), counting_(counting) {
   setObjectName(QStringLiteral("castPanel"));
   setWindowTitle(Q(kTitle));
   setModal(false);
@@ -185,7 +186,7 @@ void CastPanel::BuildPages() {
 MethodInputs CastPanel::Inputs() const {
   switch (kPanelMethods[static_cast<std::size_t>(method_->currentIndex())].method) {
     case CastMethod::One: return OneNumberInput{Typed(one_number_)};
-    case CastMethod::Text: return TextInput{Typed(text_)};
+    case CastMethod::Text: return TextInput{Typed(text_), counting_};
     case CastMethod::Trigrams: return TrigramsInput{Chosen(upper_), Chosen(lower_)};
     default: return ThreeNumbersInput{Typed(numbers_[0]), Typed(numbers_[1]), Typed(numbers_[2])};
   }
@@ -200,6 +201,11 @@ bool CastPanel::AnyInputEmpty() const {
       return std::any_of(numbers_.begin(), numbers_.end(),
                          [](const QLineEdit* input) { return input->text().trimmed().isEmpty(); });
   }
+}
+
+void CastPanel::SetCounting(StrokeCount counting) {
+  counting_ = counting;
+  Preview();
 }
 
 void CastPanel::Preview() {

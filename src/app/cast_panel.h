@@ -10,6 +10,8 @@
 //   起卦 (Enter) -> castRequested(inputs) -> the worksheet window runs
 //     CastByMethod on itself, as a button runs its command.
 //
+// A text's strokes are counted by the stroke rule of the settings (written
+// or 康熙), its preview too.
 // The panel only reads the worksheet; it stays open for the next cast. The
 // two trigrams of 取象 are offered by name and by their direction in the
 // Later Heaven arrangement (離 南, 坎 北 …), each passed on as chosen.
@@ -18,6 +20,7 @@
 #include <array>
 
 #include "casting/method_cast.h"
+#include "strokes/strokes.h"
 #include "worksheet/worksheet.h"
 
 class QComboBox;
@@ -33,12 +36,14 @@ class CastPanel : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CastPanel(const Worksheet& sheet, QWidget* parent = nullptr);
+  CastPanel(const Worksheet& sheet, StrokeCount counting, QWidget* parent = nullptr);
 
   // The method chosen and its inputs as they stand.
   MethodInputs Inputs() const;
   // Previews the inputs again, after the worksheet changed beneath them.
   void Preview();
+  // Counts a text's strokes so from now on, as the settings' stroke rule changed.
+  void SetCounting(StrokeCount counting);
 
  signals:
   void castRequested(const qelvora::MethodInputs& inputs);
@@ -53,6 +58,7 @@ class CastPanel : public QDialog {
   bool AnyInputEmpty() const;
 
   const Worksheet& sheet_;
+  StrokeCount counting_;
   QComboBox* method_;
   QLabel* rule_;
   QStackedWidget* inputs_;

@@ -596,7 +596,7 @@ void CompanionWindow::CopyReading() {
 
 void CompanionWindow::OpenCastPanel() {
   if (!cast_panel_) {
-    cast_panel_ = new CastPanel(sheet_, this);
+    cast_panel_ = new CastPanel(sheet_, rules_.strokes, this);  // a new cast is read under the settings
     connect(cast_panel_, &CastPanel::castRequested, this, &CompanionWindow::castRequested);
   }
   cast_panel_->Preview();
@@ -769,6 +769,7 @@ void CompanionWindow::SetRules(const Rules& rules) {
   rules_ = rules;
   loaded_.reset();
   settings_problems_.clear();
+  if (cast_panel_) cast_panel_->SetCounting(rules.strokes);
   ShowCast();  // a reading read under other rules is another reading: it may be recorded too
 }
 

@@ -19,10 +19,12 @@
 #include <functional>
 
 #include "app/example_chooser.h"
+#include "app/settings_dialog.h"
 #include "companion_fixture.h"
 #include "journal/journal.h"
 #include "journal/recording.h"
 #include "print/poppler.h"
+#include "support/files.h"
 #include "support/text.h"
 #include "support/widgets.h"
 #include "worksheet/memory_worksheet.h"
@@ -201,6 +203,32 @@ TEST_F(CastPanelTest, ThePreviewFollowsTheInputsAndTheHourAndARefusalChangesNoth
   EXPECT_EQ(Part(companion, "primaryName")->text(), "澤雷隨");
   EXPECT_EQ(Part<QPushButton>(companion, "record")->text(), "已記入");  // the same reading, recorded already
   EXPECT_FALSE(Part<QPushButton>(companion, "record")->isEnabled());
+}
+
+// 字占 counts by the stroke rule of 設定…, its preview too: 江 and 河 are 6
+// and 8 strokes as written, 7 and 9 with 氵 counted as 水.
+TEST_F(CastPanelTest, ATextIsCountedByTheStrokeRuleOfTheSettings) {
+  const OwnSettings settings;
+  testing_support::WriteFile(settings.Path(), "strokes = kangxi\n");
+  CompanionWindow* companion = Open();
+  CastPanel* panel = OpenPanel(companion);
+  Choose(panel, "method", "字占");
+  In(panel, "text")->setText("江河");
+  EXPECT_EQ(In<QLabel>(panel, "preview")->text(), "上卦 艮　下卦 乾　動爻 四爻：山天大畜 → 火天大有");
+  QTest::mouseClick(In<QPushButton>(panel, "cast"), Qt::LeftButton);
+  EXPECT_EQ(window_.Vars().CastCounts, u"7 9");
+  EXPECT_EQ(Part(companion, "primaryName")->text(), "山天大畜");
+
+  WhenModalOpens<SettingsDialog>([](SettingsDialog* dialog) {
+    dialog->findChild<QComboBox*>("strokes")->setCurrentIndex(0);  // written
+    QTest::mouseClick(dialog->findChild<QPushButton*>("save"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Part<QPushButton>(companion, "settingsButton"), Qt::LeftButton);
+  ASSERT_EQ(companion->ShownRules().strokes, StrokeCount::Written);
+  EXPECT_EQ(In<QLabel>(panel, "preview")->text(), "上卦 坎　下卦 坤　動爻 二爻：水地比 → 坎為水");
+  QTest::mouseClick(In<QPushButton>(panel, "cast"), Qt::LeftButton);
+  EXPECT_EQ(window_.Vars().CastCounts, u"6 8");
+  EXPECT_EQ(Part(companion, "primaryName")->text(), "水地比");
 }
 
 // A cast by method is out of date by the worksheet's rule: the methods that
