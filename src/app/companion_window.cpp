@@ -31,6 +31,7 @@
 #include "app/reading_printing.h"
 #include "app/settings_dialog.h"
 #include "common/utf8.h"
+#include "journal/journal_messages.h"
 #include "schools/reading_under_rules.h"
 #include "session/comparison_text.h"
 #include "settings/settings_file.h"
@@ -55,7 +56,6 @@ constexpr std::u16string_view kPrintCaption = u"列印…";
 constexpr std::u16string_view kPdfCaption = u"匯出 PDF…";
 constexpr std::u16string_view kRecordCaption = u"記入占例";
 constexpr std::u16string_view kRecordedCaption = u"已記入";
-constexpr std::u16string_view kRecorded = u"已記入占例簿，編號 ";  // then the reading's id
 constexpr std::u16string_view kJournalCaption = u"占例簿";
 constexpr std::u16string_view kNoMovingLine = u"本卦無動爻，不分體用";
 constexpr std::u16string_view kExampleCaption = u"例題";
@@ -679,7 +679,7 @@ void CompanionWindow::ShowBeside(const QWidget& worksheet) {
 
 void CompanionWindow::ShowRecorded(std::int64_t id) {
   recorded_id_ = id;
-  recorded_->setText(Q(kRecorded) + QString::number(id));
+  recorded_->setText(Q(RecordedText(id)));
   record_->setText(Q(kRecordedCaption));
   record_->setEnabled(false);
 }

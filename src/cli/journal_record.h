@@ -28,7 +28,4 @@ using ReadingOutput = std::function<bool(std::optional<std::int64_t> id)>;
 int RecordInJournal(const JournalChoice& choice, const Worksheet& sheet, const std::optional<RecordedRules>& rules,
                     const ReadingOutput& output, std::ostream& err);
 
-// "已記入占例簿，編號 12"
-std::u16string RecordedMessage(std::int64_t id);
-
 }  // namespace qelvora

@@ -12,6 +12,8 @@ std::u16string ImportedText(const ImportSummary& summary) {
   return text + std::u16string(kImportedClose);
 }
 
+std::u16string RecordedText(std::int64_t id) { return std::u16string(kRecordedOpen) + NumberToText(id); }
+
 std::u16string ExportedText(std::int64_t written) {
   return std::u16string(kExportedOpen) + NumberToText(written) + std::u16string(kExportedClose);
 }

@@ -63,6 +63,7 @@ inline constexpr std::u16string_view kImportedOpen = u"已匯入 ";
 inline constexpr std::u16string_view kImportedPresent = u" 則占例，已有而略過 ";
 inline constexpr std::u16string_view kImportedMerged = u" 則，合併較新的應驗 ";
 inline constexpr std::u16string_view kImportedClose = u" 則。";
+inline constexpr std::u16string_view kRecordedOpen = u"已記入占例簿，編號 ";  // then the reading's id
 inline constexpr std::u16string_view kExportedOpen = u"已匯出 ";
 inline constexpr std::u16string_view kExportedClose = u" 則占例。";
 
@@ -70,5 +71,7 @@ inline constexpr std::u16string_view kExportedClose = u" 則占例。";
 std::u16string ImportedText(const ImportSummary& summary);
 // "已匯出 5 則占例。"
 std::u16string ExportedText(std::int64_t written);
+// "已記入占例簿，編號 12"
+std::u16string RecordedText(std::int64_t id);
 
 }  // namespace qelvora
