@@ -3,14 +3,6 @@
 #include "qt_text/qt_text.h"
 
 namespace qelvora {
-namespace {
-
-// Whether the session can move on from a failure of the open journal.
-bool MovesOn(const JournalFailure& failure) {
-  return failure.kind == JournalError::Damaged || OffersReopening(failure.kind);
-}
-
-}  // namespace
 
 JournalSession::JournalSession(Worksheet& sheet, QWidget* parent, std::filesystem::path file, Clock clock)
     : QObject(parent),
@@ -69,7 +61,7 @@ std::optional<std::int64_t> JournalSession::RecordShown(const Worksheet& sheet,
   if (journal == nullptr) return std::nullopt;
   const RecordingInstant instant = RecordingInstantOf(clock_());
   auto recorded = RecordReading(*journal, sheet, instant, rules);
-  if (!recorded && MovesOn(recorded.error())) {
+  if (!recorded && LosesTheFile(recorded.error())) {
     if (!MoveOn(recorded.error())) return std::nullopt;  // the user was told why
     recorded = RecordReading(*journal_, sheet, instant, rules);
   }

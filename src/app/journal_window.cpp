@@ -68,11 +68,6 @@ std::u16string TextsOf(const RecordedReading& recorded) {
   return text;
 }
 
-// Whether a failure shows the journal's file damaged or no longer at its path.
-bool LosesTheFile(const JournalFailure& failure) {
-  return failure.kind == JournalError::Damaged || OffersReopening(failure.kind);
-}
-
 class BoxDialogs : public JournalDialogs {
  public:
   explicit BoxDialogs(QWidget* parent) : parent_(parent) {}

@@ -55,6 +55,10 @@ bool OffersJournalBeside(JournalError kind) {
 
 bool OffersReopening(JournalError kind) { return kind == JournalError::Moved || kind == JournalError::Replaced; }
 
+bool LosesTheFile(const JournalFailure& failure) {
+  return failure.kind == JournalError::Damaged || OffersReopening(failure.kind);
+}
+
 JournalFailure FileFailure(std::error_code error, const fs::path& file) {
   JournalFailure failure = FailureOf(KindOfFileError(error), file);
   if (failure.kind == JournalError::Io) failure.message += FromUtf8Lenient(error.message());

@@ -70,6 +70,9 @@ bool OffersJournalBeside(JournalError kind);
 // Whether the file the journal had open is no longer the one at its path, so
 // that the way on is to open the path again.
 bool OffersReopening(JournalError kind);
+// Whether a failure shows the file the journal had open damaged or no longer
+// at its path, so that a window moves on to another journal.
+bool LosesTheFile(const JournalFailure& failure);
 
 template <class T>
 using JournalResult = Result<T, JournalFailure>;
