@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::u16string_view kWindowTitle = u"占例簿";
 constexpr std::u16string_view kHexagramsHeader = u"本卦 → 變卦";
-constexpr std::u16string_view kSearchPrompt = u"搜尋所問之事與應驗";
+constexpr std::u16string_view kSearchPrompt = u"搜尋所問之事、應驗或卦名";
 constexpr std::u16string_view kCountOpen = u"共 ";
 constexpr std::u16string_view kCountClose = u" 則";
 constexpr std::u16string_view kSaveNote = u"儲存應驗";
