@@ -32,6 +32,7 @@
 
 #include "cli/command_line.h"
 #include "cli/journal_record.h"
+#include "journal/journal_messages.h"
 #include "common/utf8.h"
 #include "moment/moment.h"
 #include "fuzz_folder.h"
@@ -207,7 +208,7 @@ void Check(const std::vector<std::string>& arguments) {
     const bool recording = std::ranges::any_of(
         arguments, [](const std::string& argument) { return argument == "--record" || argument.starts_with("--record="); });
     const bool recorded = recording &&
-                          (err == ToUtf8(RecordedMessage(1)) + '\n' || err == ToUtf8(RecordedMessage(2)) + '\n');
+                          (err == ToUtf8(RecordedText(1)) + '\n' || err == ToUtf8(RecordedText(2)) + '\n');
     Require(err.empty() || recorded, "what is done says nothing on standard error, but a recording's id");
   }
   if (status == kExitRefused) {
