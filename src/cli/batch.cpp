@@ -53,7 +53,7 @@ std::string_view TrimmedBlanks(std::string_view text) {
 
 // The form a line of each method has, in the order of CastMethod: how many words after the moment.
 constexpr std::array<std::string_view, 6> kLineForms{
-    "YYYY-MM-DD HH:MM[:SS], then the lower and the upper number or nothing",
+    "YYYY-MM-DD HH:MM[:SS], then UPPER LOWER (LOWER UPPER when the number order is lower-first) or nothing",
     "time: YYYY-MM-DD HH:MM[:SS]",
     "three: YYYY-MM-DD HH:MM[:SS] A B C",
     "one: YYYY-MM-DD HH:MM[:SS] N",

@@ -5,7 +5,7 @@
 // after the method's id and a colon for a method the words do not tell:
 //
 //   YYYY-MM-DD HH:MM[:SS]                    時間取卦 (time: the same)
-//   YYYY-MM-DD HH:MM[:SS] LOWER UPPER        心易加時辰 (numbers: the same)
+//   YYYY-MM-DD HH:MM[:SS] FIRST SECOND       心易加時辰 (numbers: the same)
 //   three: YYYY-MM-DD HH:MM[:SS] A B C
 //   one: YYYY-MM-DD HH:MM[:SS] N
 //   text: YYYY-MM-DD HH:MM[:SS] TEXT         the rest of the line, its strokes
@@ -13,7 +13,8 @@
 //   trigrams: YYYY-MM-DD HH:MM[:SS] UPPER LOWER
 //
 // Every line is read under the same rules (rule_options.h); the two numbers
-// of a numbers line are placed by the number order.
+// of a numbers line are placed by the number order, the first the upper
+// unless it is lower-first.
 
 #include <cstdint>
 #include <iosfwd>

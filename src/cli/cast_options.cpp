@@ -12,7 +12,7 @@ namespace {
 
 // What each method takes, in the order of CastMethod.
 constexpr std::array<std::string_view, 6> kWhatItTakes{
-    "--numbers LOWER UPPER, or --upper and --lower",
+    "--numbers UPPER LOWER (LOWER UPPER when the number order is lower-first), or --upper and --lower",
     "none of --numbers, --text, --upper and --lower",
     "--numbers A B C",
     "--numbers N",

@@ -3,7 +3,9 @@
 // How a reading is cast, as the command line's options and a batch line's
 // words give it: the method (MethodOf) and the inputs it takes:
 //
-//   numbers   --numbers LOWER UPPER, or --upper N --lower N
+//   numbers   --numbers FIRST SECOND, in the order typed for the number order
+//             to place (the first the upper unless it is lower-first), or
+//             --upper N --lower N
 //   time      nothing
 //   three     --numbers A B C
 //   one       --numbers N

@@ -115,6 +115,9 @@ TEST(CliMethods, InputsAMethodDoesNotTakeAreAUsageErrorAndACastRefusedIsTheCores
       {{"--method", "three", "--numbers", "3", "5"}, 2, "qelvora-cli: --method three takes --numbers A B C\n"},
       {{"--method", "one", "--numbers", "3", "5"}, 2, "qelvora-cli: --method one takes --numbers N\n"},
       {{"--method", "text", "--numbers", "3"}, 2, "qelvora-cli: --method text takes --text TEXT\n"},
+      {{"--method", "numbers", "--numbers", "3"}, 2,
+       "qelvora-cli: --method numbers takes --numbers UPPER LOWER (LOWER UPPER when the number order is lower-first), "
+       "or --upper and --lower\n"},
       {{"--method", "time", "--text", "西林"}, 2,
        "qelvora-cli: --method time takes none of --numbers, --text, --upper and --lower\n"},
       {{"--method", "trigrams", "--upper", "乾"}, 2, "qelvora-cli: give --upper and --lower together\n"},
@@ -161,12 +164,13 @@ TEST(CliMethods, ABatchLineNamesItsMethodBeforeAColon) {
       "three: 2024-03-05 09:15 3 5\n"
       "text: 2024-03-05 09:15\n"
       "dice: 2024-03-05 09:15 3\n"
+      "2024-03-05 09:15 5\n"
       "text: 2024-03-05 09:15 汁!\n";
   const auto run = RunCli({"--batch", "-", "--strokes", "kangxi"}, input);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> lines = LinesOf(run.out);
-  ASSERT_EQ(lines.size(), 10u) << run.out;
+  ASSERT_EQ(lines.size(), 11u) << run.out;
   const std::vector<std::string> same_as[] = {
       {"--method", "three", "--numbers", "3", "5", "8"},
       {"--method", "one", "--numbers", "5"},
@@ -183,7 +187,11 @@ TEST(CliMethods, ABatchLineNamesItsMethodBeforeAColon) {
   EXPECT_EQ(Json::parse(lines[7]), (Json{{"line", 8}, {"error", "give text: YYYY-MM-DD HH:MM[:SS] TEXT"}}));
   EXPECT_EQ(Json::parse(lines[8]),
             (Json{{"line", 9}, {"error", "\"dice\" is no method: give numbers, time, three, one, text or trigrams"}}));
-  EXPECT_EQ(Json::parse(lines[9]), (Json{{"line", 10}, {"error", "「!」沒有筆畫資料"}}));
+  EXPECT_EQ(Json::parse(lines[9]),
+            (Json{{"line", 10},
+                  {"error", "give YYYY-MM-DD HH:MM[:SS], then UPPER LOWER (LOWER UPPER when the number order is "
+                            "lower-first) or nothing"}}));
+  EXPECT_EQ(Json::parse(lines[10]), (Json{{"line", 11}, {"error", "「!」沒有筆畫資料"}}));
 }
 
 // Each worked example, replayed from the book's inputs, reads as the book reads it.
