@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
 #include "report/big5.h"
 #include "report/big5_table.h"
 #include "report/report_lines.h"
@@ -165,7 +166,8 @@ std::u16string RefusalNaming(std::u16string_view role, std::u16string_view chara
   std::u16string message(u"「");
   message += role;
   message += u"」中的「";
-  message += character.size() == 1 && IsSurrogate(character[0]) ? std::u16string_view(u"\uFFFD") : character;
+  // What would act on a terminal, a control or a bidirectional override, is shown escaped.
+  message += character.size() == 1 && IsSurrogate(character[0]) ? std::u16string(u"\uFFFD") : Shown(character);
   message += u"」(U+";
   message.append(hex, hex + std::char_traits<char>::length(hex));
   message += u") ";
