@@ -82,7 +82,7 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
   time_->needs(date_);
   now_option_->excludes(date_)->excludes(time_);
   for (CLI::Option* cast : {date_, time_, now_option_, method_option_, numbers_option_, text_option_, upper_option_,
-                            lower_option_}) {
+                            lower_option_, strokes_option_}) {
     case_option_->excludes(cast);
   }
 }
@@ -119,6 +119,9 @@ Result<ReadingCommand::Asked, int> ReadingCommand::ReadingAsked(const CommandLin
   if (text_option_->count() > 0) words.text = text_;
   if (upper_option_->count() > 0) words.upper = upper_;
   if (lower_option_->count() > 0) words.lower = lower_;
+  if (const CastMethod method = MethodOf(words); strokes_option_->count() > 0 && method != CastMethod::Text) {
+    return Unexpected{UsageError(io.err, "--strokes is for --method text, not --method " + ToUtf8(InfoOf(method).id))};
+  }
   WallTime entered;
   if (now_) {
     // The computer's clock read in the rules' zone.

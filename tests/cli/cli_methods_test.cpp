@@ -125,6 +125,13 @@ TEST(CliMethods, InputsAMethodDoesNotTakeAreAUsageErrorAndACastRefusedIsTheCores
       {{"--method", "trigrams", "--upper", "乾", "--lower", "9"}, 1, "「9」不是卦名、先天數或方位\n"},
       {{"--method", "text", "--text", "汁"}, 1, "字占至少要有兩個字\n"},
       {{"--method", "text", "--text", "汁!"}, 1, "「!」沒有筆畫資料\n"},
+      {{"--method", "three", "--numbers", "3", "5", "8", "--strokes", "kangxi"}, 2,
+       "qelvora-cli: --strokes is for --method text, not --method three\n"},
+      {{"--numbers", "3", "5", "--strokes", "written"}, 2,
+       "qelvora-cli: --strokes is for --method text, not --method numbers\n"},
+      {{"--upper", "乾", "--lower", "巽", "--strokes", "kangxi"}, 2,
+       "qelvora-cli: --strokes is for --method text, not --method numbers\n"},
+      {{"--strokes", "kangxi"}, 2, "qelvora-cli: --strokes is for --method text, not --method time\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -133,6 +140,15 @@ TEST(CliMethods, InputsAMethodDoesNotTakeAreAUsageErrorAndACastRefusedIsTheCores
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
+  // Refused before anything is recorded: no journal is made.
+  const TempFolder folder;
+  const std::string journal = (folder / "journal.sqlite3").string();
+  const auto recorded = RunCli(AtTheMoment({"--journal", journal, "--record", "問", "--method", "one", "--numbers", "7",
+                                            "--strokes", "kangxi"}));
+  EXPECT_EQ(recorded.status, 2);
+  EXPECT_EQ(recorded.err, "qelvora-cli: --strokes is for --method text, not --method one\n");
+  EXPECT_FALSE(std::filesystem::exists(journal));
+
   const auto unknown = RunCli(AtTheMoment({"--method", "dice"}));
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(LinesOf(unknown.err).size(), 1u) << unknown.err;
@@ -232,6 +248,7 @@ TEST(CliCases, AnUnknownIdOrACastBesideACaseIsAUsageError) {
        {std::vector<std::string>{"--case", "no-such-example"},
         {"--case", "peony", "--date", "2024-03-05", "--time", "09:15"},
         {"--case", "peony", "--numbers", "3", "5"},
+        {"--case", "peony", "--strokes", "kangxi"},
         {"cases", "--texts"}}) {
     const auto run = RunCli(arguments);
     EXPECT_EQ(run.status, 2) << arguments[1];
