@@ -85,6 +85,8 @@ ReadingCommand::ReadingCommand(CLI::App& app) {
                             lower_option_, strokes_option_}) {
     case_option_->excludes(cast);
   }
+  // A worked example's moment is the book's branches and lunar date, no instant to compare the rules or boundaries at.
+  case_option_->excludes(compare_option_);
 }
 
 bool ReadingCommand::Given() const { return date_->count() > 0 || now_ || case_option_->count() > 0; }

@@ -249,6 +249,7 @@ TEST(CliCases, AnUnknownIdOrACastBesideACaseIsAUsageError) {
         {"--case", "peony", "--date", "2024-03-05", "--time", "09:15"},
         {"--case", "peony", "--numbers", "3", "5"},
         {"--case", "peony", "--strokes", "kangxi"},
+        {"--case", "peony", "--compare"},
         {"cases", "--texts"}}) {
     const auto run = RunCli(arguments);
     EXPECT_EQ(run.status, 2) << arguments[1];
