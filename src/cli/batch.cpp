@@ -141,7 +141,7 @@ bool BatchAnswers::Answer(std::string_view line, std::int64_t line_number, std::
     AppendError(line_number, ToUtf8(under.error().message), out);
     return false;
   }
-  const RuledView view{rules_, ruled.numbers, sheet_, *under};
+  const RuledView view{rules_, ruled.numbers, sheet_, *under, ruled.method ? &*ruled.method : nullptr};
   if (compare_) {
     const Comparison compared = CompareReading(view);
     out += json_.Write(view, &compared);

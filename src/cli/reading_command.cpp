@@ -140,10 +140,8 @@ Result<ReadingCommand::Asked, int> ReadingCommand::ReadingAsked(const CommandLin
   Result<RuledReading, Stop> reading = RunRuledReading(rules, ruled);
   if (!reading) return refused(reading.error());
   Reading shown = reading->under.reading;
-  // Numbers that name their trigrams are shown as the boxes hold them.
-  std::optional<std::array<std::u16string, 2>> typed = ruled.placed ? std::nullopt : reading->typed;
-  return Asked{std::move(reading->sheet), shown, reading->rules, std::move(typed), std::move(reading->under),
-               request->method};
+  return Asked{std::move(reading->sheet), shown, reading->rules, std::move(reading->typed), std::move(reading->under),
+               request->method, ruled.placed};
 }
 
 bool ReadingCommand::WriteOutput(const Asked& reading, const std::optional<std::string>& report,
@@ -216,7 +214,9 @@ int ReadingCommand::Run(const CommandLineIo& io, const std::string& journal, con
   const ReadingOutput output = [&](std::optional<std::int64_t> id) { return WriteOutput(*reading, report, id, io); };
   if (recording) {
     std::optional<RecordedRules> kept;
-    if (reading->rules && reading->under) kept = RecordedRules{*reading->rules, reading->under->moments.entered.wall, reading->typed};
+    // The journal places typed numbers by the number order: numbers that name their trigrams are kept as the boxes hold them.
+    std::optional<std::array<std::u16string, 2>> typed = reading->placed ? std::nullopt : reading->typed;
+    if (reading->rules && reading->under) kept = RecordedRules{*reading->rules, reading->under->moments.entered.wall, std::move(typed)};
     return RecordInJournal(ChoiceOf(journal, io), reading->sheet, kept, output, io.err);
   }
   return output(std::nullopt) ? kExitDone : kExitRefused;

@@ -59,9 +59,10 @@ class ReadingCommand {
     std::optional<std::array<std::u16string, 2>> typed;
     std::optional<UnderRules> under;
     std::optional<MethodInputs> method;
+    bool placed = false;  // typed names its trigrams, the lower first
     std::optional<RuledView> View() const {
       if (!rules || !under) return std::nullopt;
-      return RuledView{*rules, typed, sheet, *under, method ? &*method : nullptr};
+      return RuledView{*rules, typed, sheet, *under, method ? &*method : nullptr, placed};
     }
   };
   // The reading the options ask for, or the status of a usage error or a refusal, said on err.

@@ -250,18 +250,28 @@ void WriteFactsPillars(JsonOut& json, const ReadingFacts& facts) {
   json.EndObject();
 }
 
-void WriteFactsCast(JsonOut& json, const ReadingFacts& facts) {
+// The cast of another reading of the same inputs, its numbers as typed
+// when it took two (typed, placed by that reading's number order).
+void WriteFactsCast(JsonOut& json, const ReadingFacts& facts,
+                    const std::optional<TrigramNumbers<std::u16string_view>>& typed) {
   json.StartObject("cast");
   json.Ascii("method", facts.by_numbers ? "numbers" : "time");
-  json.NumberOrText("lower_number", facts.lower_number);
-  json.NumberOrText("upper_number", facts.upper_number);
+  if (typed && facts.by_numbers) {
+    WriteTyped(json, "lower_number", typed->lower);
+    WriteTyped(json, "upper_number", typed->upper);
+  } else {
+    json.NumberOrText("lower_number", facts.lower_number);
+    json.NumberOrText("upper_number", facts.upper_number);
+  }
   json.Int("moving_line", facts.reading.moving_line.Value());
   json.EndObject();
 }
 
-void WriteSchools(JsonOut& json, const std::vector<OtherSchool>& schools) {
+void WriteSchools(JsonOut& json, const RuledView& ruled, const std::vector<OtherSchool>& schools) {
   json.StartArray("schools");
   for (const OtherSchool& school : schools) {
+    Rules other = ruled.rules;
+    SetRule(other, school.rule, school.choice->word);  // a word of the rule's own choices, which sets
     json.StartObject();
     json.Ascii("rule", WordsOf(school.rule).name);
     json.Ascii("choice", school.choice->word);
@@ -276,14 +286,14 @@ void WriteSchools(JsonOut& json, const std::vector<OtherSchool>& schools) {
       WriteHexagram(json, "changed", facts.reading.changed);
       WriteRole(json, "body", facts.reading.body);
       WriteRole(json, "use", facts.reading.use);
-      WriteFactsCast(json, facts);
+      WriteFactsCast(json, facts, TypedInPlace(ruled, other.number_order));
     }
     json.EndObject();
   }
   json.EndArray();
 }
 
-void WriteBoundaries(JsonOut& json, const std::vector<Boundary>& boundaries) {
+void WriteBoundaries(JsonOut& json, const RuledView& ruled, const std::vector<Boundary>& boundaries) {
   json.StartArray("boundaries");
   for (const Boundary& boundary : boundaries) {
     json.StartObject();
@@ -295,7 +305,7 @@ void WriteBoundaries(JsonOut& json, const std::vector<Boundary>& boundaries) {
     WriteFactsPillars(json, boundary.other_side);
     WriteHexagram(json, "primary", boundary.other_side.reading.primary);
     WriteHexagram(json, "changed", boundary.other_side.reading.changed);
-    WriteFactsCast(json, boundary.other_side);
+    WriteFactsCast(json, boundary.other_side, TypedInPlace(ruled, ruled.rules.number_order));
     json.EndObject();
   }
   json.EndArray();
@@ -340,11 +350,10 @@ void WriteCast(JsonOut& json, const MemoryWorksheet& sheet, const Reading& readi
   json.StartObject("cast");
   json.Text("method", InfoOf(method).id);
   WriteMethodInputs(json, method, sheet.Vars());
-  if (ruled && ruled->typed && method == CastMethod::Numbers) {
-    const auto& typed = *ruled->typed;
-    const auto placed = TrigramNumbersOf(ruled->rules.number_order, typed[0], typed[1]);
-    WriteTyped(json, "lower_number", placed.lower);
-    WriteTyped(json, "upper_number", placed.upper);
+  const auto typed = ruled ? TypedInPlace(*ruled, ruled->rules.number_order) : std::nullopt;
+  if (typed && method == CastMethod::Numbers) {
+    WriteTyped(json, "lower_number", typed->lower);
+    WriteTyped(json, "upper_number", typed->upper);
   } else {
     json.NumberIn("lower_number", sheet, Combo1(0));
     json.NumberIn("upper_number", sheet, Combo1(1));
@@ -420,9 +429,9 @@ void WriteReading(JsonOut& json, const MemoryWorksheet& sheet, const Reading& re
     json.Text("hour", solar_pillars.hour);
     json.EndObject();
   }
-  if (compared) {
-    WriteSchools(json, compared->schools);
-    WriteBoundaries(json, compared->boundaries);
+  if (compared && ruled) {
+    WriteSchools(json, *ruled, compared->schools);
+    WriteBoundaries(json, *ruled, compared->boundaries);
   }
   if (with_texts) json.ClassicTexts(reading);
   json.EndObject();

@@ -20,7 +20,7 @@ bool SameRole(const RoleTrigram& a, const RoleTrigram& b) {
 Result<ReadingFacts, Stop> FactsUnder(const Rules& rules, const RuledView& reading, WallTime entered) {
   MemoryWorksheet sheet;
   const std::optional<MethodInputs> method = reading.method ? std::optional<MethodInputs>(*reading.method) : std::nullopt;
-  const Result<UnderRules, Stop> under = RunRuledReadingOn(sheet, rules, {entered, reading.typed, method});
+  const Result<UnderRules, Stop> under = RunRuledReadingOn(sheet, rules, {entered, reading.typed, method, reading.placed});
   if (!under) return Unexpected{under.error()};
   return FactsOf(sheet, under->reading);
 }
@@ -37,7 +37,7 @@ bool CastStays(const RuledView& reading, RuleKey rule, const Rules& other) {
     case RuleKey::ZiHour:
       return floor<hours>(moments.used.wall - floor<days>(moments.used.wall)) != hours{23};
     case RuleKey::NumberOrder:
-      return !reading.typed;
+      return !reading.typed || reading.placed;
     case RuleKey::TimeBasis: {
       const WallTime other_wall = other.time_basis == TimeBasis::Clock      ? moments.entered.wall
                                   : other.time_basis == TimeBasis::Standard ? moments.standard

@@ -61,7 +61,8 @@ struct OtherSchool {
 
 // Every choice not taken of every rule with choices, in the order of the
 // rules and their choices. A choice that cannot change the reading (the 子
-// hour rule outside 23:00 to 23:59, the number order of a date cast,
+// hour rule outside 23:00 to 23:59, the number order of a date cast or of
+// --upper and --lower,
 // standard time where it is the clock's) is told 無影響 without casting again.
 std::vector<OtherSchool> CompareSchools(const RuledView& reading);
 

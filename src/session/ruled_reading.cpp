@@ -109,7 +109,7 @@ Result<RuledReading, Stop> RunRuledReading(const Rules& rules, const RuledReques
   MemoryWorksheet sheet;
   Result<UnderRules, Stop> under = RunRuledReadingOn(sheet, rules, request);
   if (!under) return Unexpected{under.error()};
-  return RuledReading{rules, request.numbers, std::move(sheet), std::move(under).value(), request.method};
+  return RuledReading{rules, request.numbers, std::move(sheet), std::move(under).value(), request.method, request.placed};
 }
 
 }  // namespace qelvora

@@ -19,6 +19,7 @@
 #include "casting/method_cast.h"
 #include "moment/moment.h"
 #include "reading/reading.h"
+#include "schools/number_order.h"
 #include "session/headless_reading.h"
 #include "settings/rules.h"
 
@@ -79,6 +80,7 @@ struct RuledReading {
   MemoryWorksheet sheet;
   UnderRules under;
   std::optional<MethodInputs> method = std::nullopt;  // a cast by one of the other methods
+  bool placed = false;                                // typed names its trigrams, as RuledRequest's
 };
 
 Result<RuledReading, Stop> RunRuledReading(const Rules& rules, const RuledRequest& request);
@@ -91,9 +93,19 @@ struct RuledView {
   const MemoryWorksheet& sheet;
   const UnderRules& under;
   const MethodInputs* method = nullptr;  // a cast by one of the other methods; none for the worksheet's casts
+  bool placed = false;                   // typed names its trigrams (the lower first) whatever the number order
 };
 inline RuledView ViewOf(const RuledReading& ruled) {
-  return {ruled.rules, ruled.typed, ruled.sheet, ruled.under, ruled.method ? &*ruled.method : nullptr};
+  return {ruled.rules, ruled.typed, ruled.sheet, ruled.under, ruled.method ? &*ruled.method : nullptr, ruled.placed};
+}
+
+// The two numbers as typed, each in the place of its trigram under the
+// number order; none when the cast took no two numbers.
+inline std::optional<TrigramNumbers<std::u16string_view>> TypedInPlace(const RuledView& ruled, NumberOrder order) {
+  if (!ruled.typed) return std::nullopt;
+  const std::array<std::u16string, 2>& typed = *ruled.typed;
+  if (ruled.placed) return TrigramNumbers<std::u16string_view>{.lower = typed[0], .upper = typed[1]};
+  return TrigramNumbersOf<std::u16string_view>(order, typed[0], typed[1]);
 }
 
 }  // namespace qelvora

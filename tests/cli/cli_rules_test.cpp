@@ -46,6 +46,7 @@ TEST_F(CliRules, EachFlagReadsItsRule) {
   const std::vector<std::string> after_lichun{"--date", "2024-02-05", "--time", "12:00"};
   const std::vector<std::string> zi{"--date", "2024-03-05", "--time", "23:30"};
   const std::vector<std::string> summer{"--date", "1988-06-01", "--time", "12:00", "--zone", "Asia/Shanghai"};
+  const std::vector<std::string> near_midnight{"--date", "2024-03-05", "--time", "23:50", "--compare"};
   const auto with = [](std::vector<std::string> base, std::initializer_list<std::string> more) {
     base.insert(base.end(), more);
     return base;
@@ -73,6 +74,24 @@ TEST_F(CliRules, EachFlagReadsItsRule) {
        "/cast", Json{{"method", "numbers"}, {"lower_number", 7}, {"upper_number", 2.5}, {"moving_line", 4}}},
       {"the boxes' order", {"--date", "2024-03-05", "--time", "12:00", "--numbers", "2", "7", "--number-order", "lower-first"},
        "/cast/lower_number", 2},
+      {"--lower and --upper as typed", {"--date", "2024-03-05", "--time", "12:00", "--lower", "2.5", "--upper", "7"},
+       "/cast", Json{{"method", "numbers"}, {"lower_number", 2.5}, {"upper_number", 7}, {"moving_line", 4}}},
+      {"a trigram's name as its number", {"--date", "2024-03-05", "--time", "12:00", "--lower", "2.5", "--upper", "乾"},
+       "/cast/upper_number", 1},
+      // At 23:50 the next-day school casts again and midnight is ten minutes on;
+      // each other side takes the same numbers, placed by its own number order.
+      {"a school cast again, as typed", with(near_midnight, {"--numbers", "2.5", "7"}), "/schools/2/cast",
+       Json{{"method", "numbers"}, {"lower_number", 7}, {"upper_number", 2.5}, {"moving_line", 4}}},
+      {"the other number order, as typed", with(near_midnight, {"--numbers", "2.5", "7"}), "/schools/7/cast",
+       Json{{"method", "numbers"}, {"lower_number", 2.5}, {"upper_number", 7}, {"moving_line", 4}}},
+      {"the boundary's other side, as typed", with(near_midnight, {"--numbers", "2.5", "7"}), "/boundaries/0/cast",
+       Json{{"method", "numbers"}, {"lower_number", 7}, {"upper_number", 2.5}, {"moving_line", 4}}},
+      {"a school of --lower and --upper, as typed", with(near_midnight, {"--lower", "2.5", "--upper", "7"}),
+       "/schools/2/cast", Json{{"method", "numbers"}, {"lower_number", 2.5}, {"upper_number", 7}, {"moving_line", 4}}},
+      {"--lower and --upper whatever the number order", with(near_midnight, {"--lower", "2.5", "--upper", "7"}),
+       "/schools/7/changes", Json::array()},
+      {"the boundary of --lower and --upper, cast by them", with(near_midnight, {"--lower", "2.5", "--upper", "7"}),
+       "/boundaries/0/cast", Json{{"method", "numbers"}, {"lower_number", 2.5}, {"upper_number", 7}, {"moving_line", 4}}},
       // 乾為天 (1 1) moving line 3 at the 午 hour: the line rule maps it onto
       // itself; 互其變卦 takes the mutual of its changed hexagram 天澤履.
       {"乾 by the line rule", {"--date", "2024-03-05", "--time", "12:00", "--numbers", "1", "1"}, "/mutual/name", "乾為天"},
@@ -230,6 +249,13 @@ TEST(CliCompare, AddsSchoolsAndBoundariesToTheJsonAndTheText) {
   const testing_support::Run batch = RunCli({"--batch", "-", "--compare"}, "2024-03-05 23:50\n");
   ASSERT_EQ(batch.status, 0) << batch.err;
   EXPECT_EQ(Json::parse(batch.out), json);
+
+  // A line of another method is compared by its own cast, as a reading of the same options is.
+  const testing_support::Run three = RunCli({"--batch", "-", "--compare"}, "three: 2024-03-05 23:50 3 5 8\n");
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(Json::parse(three.out), Json::parse(RunCli({"--date", "2024-03-05", "--time", "23:50", "--method", "three",
+                                                        "--numbers", "3", "5", "8", "--compare", "--format", "json"})
+                                                     .out));
 }
 
 }  // namespace
