@@ -37,7 +37,7 @@ Result<std::int64_t, std::string> ReadId(std::string_view text) {
   return id;
 }
 
-std::string EscapedForTerminal(std::u16string_view text) {
+std::u16string EscapedForTerminalText(std::u16string_view text) {
   std::u16string shown;
   shown.reserve(text.size());
   for (const char16_t c : text) {
@@ -57,8 +57,10 @@ std::string EscapedForTerminal(std::u16string_view text) {
       for (int shift = 12; shift >= 0; shift -= 4) shown += kHex[(c >> shift) & 0xF];
     }
   }
-  return ToUtf8(shown);
+  return shown;
 }
+
+std::string EscapedForTerminal(std::u16string_view text) { return ToUtf8(EscapedForTerminalText(text)); }
 
 void Tell(std::ostream& stream, std::u16string_view message) { stream << ToUtf8(message) << '\n'; }
 

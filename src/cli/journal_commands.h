@@ -36,7 +36,8 @@ Result<std::int64_t, std::string> ReadId(std::string_view text);
 // character and the characters that reorder text (the bidirectional
 // overrides, isolates and marks) as escapes, \t, \n, \r and \u202E, and a
 // backslash doubled, so that what is shown is what the journal holds.
-std::string EscapedForTerminal(std::u16string_view text);
+std::u16string EscapedForTerminalText(std::u16string_view text);
+std::string EscapedForTerminal(std::u16string_view text);  // the same in UTF-8
 
 // The journal the user chose, its notices on err; or none, its message on
 // err. A file the journal must leave alone gets a second line: the first

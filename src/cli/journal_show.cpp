@@ -39,10 +39,11 @@ std::string ReadingJsonOf(const RecordedReading& recorded) {
   return std::string(ReadingJsonWriter(true).Write(RuledView{kept->rules, kept->typed, sheet, *read}));
 }
 
-// ReadingDetail, then the classic's lines of its cast, from the classic's
-// table: the journal keeps the hexagrams, not their texts.
+// ReadingDetail, what the journal holds escaped as a list row's is, then
+// the classic's lines of its cast, from the classic's table: the journal
+// keeps the hexagrams, not their texts.
 std::string ReadingDetailWithTexts(const RecordedReading& recorded) {
-  std::string text = ToUtf8(ReadingDetail(recorded));
+  std::string text = ToUtf8(ReadingDetail(recorded, EscapedForTerminalText));
   text += '\n';
   MemoryWorksheet sheet;
   if (const std::optional<Reading> reading = ReadingLoaded(recorded, sheet)) {

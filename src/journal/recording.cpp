@@ -341,19 +341,22 @@ void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet) {
 
 bool HasRole(const FieldInfo& field) { return field.role != field.name; }
 
-std::u16string ReadingDetail(const RecordedReading& recorded) {
+std::u16string ReadingDetail(const RecordedReading& recorded, TextShown held_shown) {
   const ReadingSummary& row = recorded.row;
   std::u16string text;
+  const auto held = [held_shown](std::u16string_view part) {
+    return held_shown ? held_shown(part) : std::u16string(part);
+  };
   const auto line = [&](std::u16string_view part) { text.append(part).append(u"\n"); };
-  const auto named = [](std::u16string_view name, std::u16string_view part) {
-    return std::u16string(name).append(kNameClose).append(part);
+  const auto named = [&](std::u16string_view name, std::u16string_view part) {
+    return std::u16string(name).append(kNameClose).append(held(part));
   };
   line(named(kQuestionCaption, row.question));
   std::u16string moment = named(kMomentCaption, row.moment);
-  if (!row.lunar.empty()) moment.append(kLunarOpen).append(kLunarCaption).append(kLunarClose).append(row.lunar);
+  if (!row.lunar.empty()) moment.append(kLunarOpen).append(kLunarCaption).append(kLunarClose).append(held(row.lunar));
   line(moment);
   line(named(kRecordedAtCaption, row.recorded_local));
-  line(row.summary);
+  line(held(row.summary));
   MemoryWorksheet sheet;
   const std::optional<RecordedRules> rules = Restore(recorded.fields, recorded.analysis_json, sheet);
   if (rules) line(RulesLine(rules->rules));

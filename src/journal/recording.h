@@ -83,7 +83,10 @@ void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet);
 // lunar date, when it was recorded, 本卦 → 變卦, the line of the rules it was
 // cast under, every field that holds part of the reading by its role (年柱,
 // 本卦初爻 ...), the reading's analysis under its rules and the note. For the journal window's pane and `qelvora-cli journal show`.
-std::u16string ReadingDetail(const RecordedReading& recorded);
+// Each text the journal holds as the user or a file gave it (the row's and
+// the fields') goes through held_shown when one is given, as a terminal needs it.
+using TextShown = std::u16string (*)(std::u16string_view);
+std::u16string ReadingDetail(const RecordedReading& recorded, TextShown held_shown = nullptr);
 
 // Whether a field is shown by its role: all but the three below the window
 // that nothing writes.

@@ -23,6 +23,7 @@ namespace {
 
 using namespace testing_support;
 using Json = nlohmann::json;
+using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -381,8 +382,9 @@ TEST_F(CliJournal, ATextBeginningWithADashFollowsTwoDashes) {
 }
 
 // What the journal holds is shown as it is, but a control character or one
-// that reorders text only as its escape: one reading stays one line.
-TEST_F(CliJournal, ListShowsControlAndReorderingCharactersEscaped) {
+// that reorders text only as its escape: one reading stays one line in a
+// list, and each text one line in the reading shown whole.
+TEST_F(CliJournal, ListAndShowShowControlAndReorderingCharactersEscaped) {
   ASSERT_EQ(Record("2024-03-05", "紅\x1b[31m字\u202E反\u2066\\ 末\r\n次行").status, 0);
   ASSERT_EQ(Cli({"journal", "note", "1", "--", "\t\x7f\u200F"}).status, 0);
   for (const std::vector<std::string>& arguments :
@@ -392,6 +394,14 @@ TEST_F(CliJournal, ListShowsControlAndReorderingCharactersEscaped) {
     EXPECT_EQ(rows[0][4], "紅\\u001B[31m字\\u202E反\\u2066\\\\ 末\\r\\n次行");
     EXPECT_EQ(rows[0][6], "\\t\\u007F\\u200F");
   }
+  const auto shown = Cli({"journal", "show", "1"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const std::vector<std::string> lines = LinesOf(shown.out);
+  EXPECT_THAT(lines, Contains("所問之事：紅\\u001B[31m字\\u202E反\\u2066\\\\ 末\\r\\n次行"));
+  EXPECT_THAT(lines, Contains("應驗：\\t\\u007F\\u200F"));
+  EXPECT_THAT(lines, Not(Contains(StartsWith("次行"))));
+  const std::vector<std::string> raw{"\x1b", "\r", "\t", "\x7f", "\u202E", "\u2066", "\u200F"};
+  for (std::size_t i = 0; i < raw.size(); ++i) EXPECT_THAT(shown.out, Not(HasSubstr(raw[i]))) << "raw character " << i;
 }
 
 // A recording is confirmed only once its reading is printed: standard
