@@ -12,7 +12,7 @@ BatchCommand::BatchCommand(CLI::App& app) {
                           "one reading a line, [METHOD:] YYYY-MM-DD HH:MM[:SS] [INPUTS], answered in JSON Lines; "
                           "- for standard input")
                ->type_name("FILE")
-               ->check(kFileName);
+               ->check(kFileToRead);
 }
 
 int BatchCommand::Run(const CommandLineIo& io, BatchAnswers& answers) const {

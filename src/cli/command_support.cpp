@@ -45,6 +45,9 @@ int UsageError(std::ostream& err, std::string_view message) {
 const CLI::Validator kFileName = CLI::Validator(
     [](std::string& text) -> std::string { return text.empty() ? "give a file, or - for standard output" : ""; }, "",
     "FILE");
+const CLI::Validator kFileToRead = CLI::Validator(
+    [](std::string& text) -> std::string { return text.empty() ? "give a file, or - for standard input" : ""; }, "",
+    "FILE");
 
 Input::Input(const std::string& argument, std::istream& standard) : stream_(&standard) {
   if (argument == kStandardStream) return;

@@ -47,8 +47,11 @@ CLI::Validator CheckWith(Reader reader, std::string name) {
       "", std::move(name));
 }
 
-// A file name that is not empty: "" names no file.
+// A file name that is not empty: "" names no file. kFileName for a file
+// written, where - is standard output; kFileToRead for one read, where - is
+// standard input.
 extern const CLI::Validator kFileName;
+extern const CLI::Validator kFileToRead;
 
 // The input stream an argument names: standard input for "-", else the file
 // it names, whatever it is (a pipe as <(command) gives one, a FIFO, a device)

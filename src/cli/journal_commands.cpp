@@ -113,10 +113,11 @@ JournalCommands::JournalCommands(CLI::App& app) {
       ->check(CLI::IsMember({"csv", "jsonl"}));
   export_->add_option("--search", text_, "only the readings whose question, note or hexagrams hold TEXT")
       ->type_name("TEXT");
-  export_->add_option("--output", output_, "the file to write, for its owner alone, instead of standard output")
-      ->type_name("FILE");
+  export_->add_option("--output", output_, "the file to write, for its owner alone; - for standard output, as without it")
+      ->type_name("FILE")
+      ->check(kFileName);
   import_ = journal_->add_subcommand("import", "adds the readings of a JSON Lines export not already there");
-  import_->add_option("FILE", file_, "the export; - for standard input")->required();
+  import_->add_option("FILE", file_, "the export; - for standard input")->required()->check(kFileToRead);
   note_ = journal_->add_subcommand("note", "writes what came of a reading (應驗)");
   note_->add_option("ID", id_, "the reading's id, as list shows it")->required();
   note_->add_option("TEXT", text_, std::string("the note") + std::string(kAfterDashes))->required();
@@ -140,7 +141,8 @@ int JournalCommands::Run(const JournalChoice& choice, const CommandLineIo& io) c
   if (show_->parsed()) return ShowReading(choice, id, show_format_ == "json", io.out, io.err);
   if (export_->parsed()) {
     return ExportJournal(choice, export_format_ == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, text,
-                         output_.empty() ? fs::path() : PathOf(output_), io.out, io.err);
+                         output_.empty() || output_ == kStandardStream ? fs::path() : PathOf(output_), io.out,
+                         io.err);
   }
   if (import_->parsed()) {
     Input input(file_, io.in);

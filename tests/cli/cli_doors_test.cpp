@@ -263,7 +263,9 @@ TEST(CliUsage, ErrorsShowWhatTheyQuoteEscaped) {
       {{"--now", "--numbers", "1", "\xE2\x80\xAE" "2"}, "\"\\u{202E}2\" is no number"},
       {{"--now", "--numbers", "1", "\xA5\x65"}, "\"\\xA5e\" is no number"},
       {{"--now", "--report", ""}, "--report: give a file, or - for standard output"},
-      {{"--batch", ""}, "--batch: give a file, or - for standard output"},
+      {{"--batch", ""}, "--batch: give a file, or - for standard input"},
+      {{"journal", "export", "--output", ""}, "--output: give a file, or - for standard output"},
+      {{"journal", "import", ""}, "FILE: give a file, or - for standard input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -240,6 +240,7 @@ TEST_F(CliJournal, ExportAndImportCarryReadingsBetweenJournals) {
 
   const auto jsonl = Cli({"journal", "export", "--format", "jsonl"});
   ASSERT_EQ(jsonl.status, 0);
+  EXPECT_EQ(Cli({"journal", "export", "--output", "-"}).out, jsonl.out) << "- is standard output, as without --output";
   WriteFile(scratch_ / "export.jsonl", jsonl.out);
   const std::string other = (scratch_ / "other.sqlite3").string();
   const auto imported =
