@@ -135,6 +135,17 @@ StoredReading Staged(const SQLite::Statement& row) {
   return {text(1), time(2), time(3), text(4), text(5), text(6), text(7), text(8), text(9), text(10), text(11), text(12)};
 }
 
+// Whether two analyses of the same fields keep other rules (or another
+// moment entered, or other numbers typed).
+bool RulesDiffer(const std::string& fields_json, const std::string& analysis, const std::string& other_analysis) {
+  if (analysis == other_analysis) return false;
+  FieldTextsUtf8 utf8;
+  ReadFieldsJson(fields_json, utf8);
+  FieldTexts fields;
+  for (std::size_t i = 0; i < kFieldCount; ++i) fields[i] = FromUtf8Lenient(utf8[i]);
+  return RulesOfReading(fields, analysis) != RulesOfReading(fields, other_analysis);
+}
+
 }  // namespace
 
 JournalResult<ImportSummary> Journal::ImportJsonLines(std::istream& in) {
@@ -185,11 +196,27 @@ JournalResult<ImportSummary> Journal::ImportJsonLines(std::istream& in) {
   });
 }
 
+void Journal::Impl::MergeImported(const SearchedTexts& texts, const StoredReading& reading) {
+  TakeOutOfSearch(texts);
+  {
+    StatementUse update(*merge_reading);
+    update->bind(1, reading.note);
+    update->bind(2, Milliseconds(reading.edited_at));
+    int at = 3;
+    for (const std::string* text : {&reading.analysis_json, &reading.moment, &reading.lunar, &reading.names}) {
+      update->bind(at++, *text);
+    }
+    update->bind(at, texts.id);
+    update->exec();
+  }
+  PutIntoSearch({texts.id, texts.sort_key, texts.question, reading.note, reading.names});
+}
+
 // A reading of the import: added, or, when its uid is there, passed over or
-// its later note taken, unless its fields differ.
+// its later edit taken (another note or other rules), unless its fields differ.
 void Journal::Impl::AddImported(std::int64_t line_number, const StoredReading& reading, ImportSummary& summary) {
   std::optional<std::int64_t> id;
-  std::string fields_json, note;
+  std::string fields_json, note, analysis;
   std::int64_t edited_at = 0;
   {
     StatementUse existing(*uid_row);
@@ -199,6 +226,7 @@ void Journal::Impl::AddImported(std::int64_t line_number, const StoredReading& r
       fields_json = existing->getColumn(1).getString();
       note = existing->getColumn(2).getString();
       edited_at = existing->getColumn(3).getInt64();
+      analysis = existing->getColumn(4).getString();
     }
   }
   if (!id) {
@@ -207,8 +235,9 @@ void Journal::Impl::AddImported(std::int64_t line_number, const StoredReading& r
   } else if (fields_json != reading.fields_json) {
     summary.bad_lines.push_back(
         {line_number, std::u16string(kLineOpen) + NumberToText(line_number) + std::u16string(kLineDiffersClose)});
-  } else if (note != reading.note && Milliseconds(reading.edited_at) > edited_at) {
-    WriteNote(*TextsOf(*id), reading.note, reading.edited_at);
+  } else if (Milliseconds(reading.edited_at) > edited_at &&
+             (note != reading.note || RulesDiffer(fields_json, analysis, reading.analysis_json))) {
+    MergeImported(*TextsOf(*id), reading);
     ++summary.merged;
   } else {
     ++summary.already_present;

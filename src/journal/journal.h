@@ -151,7 +151,7 @@ struct BadLine {
 struct ImportSummary {
   std::int64_t added = 0;
   std::int64_t already_present = 0;  // same uid and the same reading as one in the journal (or earlier in the file)
-  std::int64_t merged = 0;           // same uid, its note edited later than the journal's, which it replaced
+  std::int64_t merged = 0;           // same uid, its note or rules edited later than the journal's, which it replaced
   std::vector<BadLine> bad_lines;
 };
 

@@ -61,7 +61,7 @@ inline constexpr std::u16string_view kSummaryArrow = u" → ";  // between 本�
 // many it merged when it merged any, kImportedClose.
 inline constexpr std::u16string_view kImportedOpen = u"已匯入 ";
 inline constexpr std::u16string_view kImportedPresent = u" 則占例，已有而略過 ";
-inline constexpr std::u16string_view kImportedMerged = u" 則，合併較新的應驗 ";
+inline constexpr std::u16string_view kImportedMerged = u" 則，合併較新的應驗或規則 ";
 inline constexpr std::u16string_view kImportedClose = u" 則。";
 inline constexpr std::u16string_view kRecordedOpen = u"已記入占例簿，編號 ";  // then the reading's id
 inline constexpr std::u16string_view kExportedOpen = u"已匯出 ";

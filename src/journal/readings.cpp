@@ -43,7 +43,8 @@ Journal::Impl::~Impl() { Close(); }
 
 void Journal::Impl::Close() {
   for (auto* statement : {&next_sort_key, &keys_from, &insert_reading, &uid_row, &count, &list, &get_by_id,
-                          &get_by_uid, &whole_of, &set_note, &delete_reading, &texts_of, &insert_grams, &delete_grams}) {
+                          &get_by_uid, &whole_of, &set_note, &merge_reading, &delete_reading, &texts_of, &insert_grams,
+                          &delete_grams}) {
     statement->reset();
   }
   if (!lost) lost = FailureOf(JournalError::Io, path);
@@ -66,13 +67,16 @@ void Journal::Impl::PrepareStatements() {
                         "SELECT coalesce(max(sort_key) + 1, ?1) FROM reading"
                         " WHERE sort_key BETWEEN ?1 AND ?1 + " + std::to_string(kKeysPerMillisecond - 1));
   keys_from.emplace(db, "SELECT sort_key FROM reading WHERE sort_key >= ? ORDER BY sort_key");
-  uid_row.emplace(db, "SELECT id, fields, note, edited_at FROM reading WHERE uid = ?");
+  uid_row.emplace(db, "SELECT id, fields, note, edited_at, analysis FROM reading WHERE uid = ?");
   count.emplace(db, "SELECT count(*) FROM reading");
   list.emplace(db, "SELECT " + columns + " FROM reading WHERE sort_key < ? ORDER BY sort_key DESC LIMIT ?");
   get_by_id.emplace(db, "SELECT " + columns + " FROM reading WHERE id = ?");
   get_by_uid.emplace(db, "SELECT " + columns + " FROM reading WHERE uid = ?");
   whole_of.emplace(db, "SELECT fields, analysis FROM reading WHERE id = ?");
   set_note.emplace(db, "UPDATE reading SET note = ?, edited_at = ? WHERE id = ?");
+  merge_reading.emplace(db,
+                        "UPDATE reading SET note = ?, edited_at = ?, analysis = ?, moment = ?, lunar = ?, names = ?"
+                        " WHERE id = ?");
   delete_reading.emplace(db, "DELETE FROM reading WHERE id = ?");
   texts_of.emplace(db, "SELECT id, sort_key, question, note, names FROM reading WHERE id = ?1 OR uid = ?2");
   insert_grams.emplace(db, "INSERT INTO reading_grams (rowid, grams) VALUES (?, ?)");

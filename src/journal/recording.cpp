@@ -330,8 +330,12 @@ JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& 
 }
 
 std::optional<RecordedRules> RulesOfRecording(const RecordedReading& recorded) {
+  return RulesOfReading(recorded.fields, recorded.analysis_json);
+}
+
+std::optional<RecordedRules> RulesOfReading(const FieldTexts& fields, std::string_view analysis_json) {
   MemoryWorksheet sheet;
-  return Restore(recorded.fields, recorded.analysis_json, sheet);
+  return Restore(fields, analysis_json, sheet);
 }
 
 void LoadIntoWorksheet(const RecordedReading& recorded, Worksheet& sheet) {

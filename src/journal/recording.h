@@ -72,6 +72,8 @@ JournalResult<RecordedReading> RecordReading(Journal& journal, const Worksheet& 
 // The rules a recording was cast under; for one of a shape that kept none,
 // the worksheet's own at the moment its fields show. None when they show no moment.
 std::optional<RecordedRules> RulesOfRecording(const RecordedReading& recorded);
+// The same for a reading's fields and analysis as the journal keeps them.
+std::optional<RecordedRules> RulesOfReading(const FieldTexts& fields, std::string_view analysis_json);
 
 // Writes the recorded fields into the worksheet exactly as recorded, its
 // question, and the variables recorded with them, so that the report, the

@@ -215,7 +215,46 @@ TEST_F(JournalExchange, ImportPassesOverReadingsPresentAndTakesLaterNotes) {
   EXPECT_EQ(other.GetByUid(recorded_[0].row.uid).value().row.note, u"已搬");
   EXPECT_EQ(other.GetByUid(recorded_[3].row.uid).value().row.note, u"明年再問");
   EXPECT_EQ(other.Search(u"再問", {}).value().size(), 1u);
-  EXPECT_EQ(ImportedText(*imported), u"已匯入 2 則占例，已有而略過 2 則，合併較新的應驗 1 則。");
+  EXPECT_EQ(ImportedText(*imported), u"已匯入 2 則占例，已有而略過 2 則，合併較新的應驗或規則 1 則。");
+}
+
+// The same reading under other rules is another edit of it, as another note
+// is: the later one wins and is counted merged, on the file itself.
+TEST_F(JournalExchange, ImportTakesLaterRulesOfAReadingAsItTakesALaterNote) {
+  const RecordedReading& kept = recorded_[1];
+  nlohmann::json line = nlohmann::json::parse(Lines()[2]);  // newest first
+  ASSERT_EQ(line["uid"], kept.row.uid);
+  ASSERT_EQ(line["analysis"]["rules"]["month_command"], std::string("lunar")) << "the worksheet's own rules";
+  line["analysis"]["rules"]["month_command"] = "solar";
+  ASSERT_EQ(line["edited_at"], line["recorded_at"]) << "never edited: edited when the journal's was";
+  nlohmann::json later = line;
+  later["edited_at"] = "2030-01-01T00:00:00.000Z";
+
+  struct Case {
+    const char* what;
+    nlohmann::json line;
+    std::int64_t merged;
+    MonthCommand month_command;
+  };
+  const Case cases[] = {
+      {"edited no later than the journal's: passed over", line, 0, MonthCommand::Lunar},
+      {"edited later: its rules taken", later, 1, MonthCommand::Solar},
+      {"the same again: already there", later, 0, MonthCommand::Solar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.line.dump() + "\n");
+    const ImportSummary imported = journal_.ImportJsonLines(in).value();
+    EXPECT_EQ(imported.merged, c.merged);
+    EXPECT_EQ(imported.already_present, 1 - c.merged);
+    EXPECT_TRUE(imported.bad_lines.empty());
+    Journal reread = OpenOrFail(folder_ / "journal.sqlite3");
+    const RecordedReading read = reread.GetByUid(kept.row.uid).value();
+    EXPECT_EQ(RulesOfRecording(read).value().rules.month_command, c.month_command);
+    EXPECT_EQ(read.row.note, kept.row.note);
+    EXPECT_EQ(reread.Count().value(), 4);
+    EXPECT_EQ(reread.Search(u"可成", {}).value().size(), 1u) << "still found once";
+  }
 }
 
 TEST_F(JournalExchange, ImportNamesEachLineThatIsNoReadingAndGoesOn) {

@@ -85,7 +85,7 @@ struct Journal::Impl {
   std::vector<FileGuard> left_beside;
   std::vector<std::u16string> notices;
   std::optional<SQLite::Statement> next_sort_key, keys_from, insert_reading, uid_row, count, list, get_by_id,
-      get_by_uid, whole_of, set_note, delete_reading, texts_of, insert_grams, delete_grams;
+      get_by_uid, whole_of, set_note, merge_reading, delete_reading, texts_of, insert_grams, delete_grams;
   // The last key given past a full millisecond, and that millisecond's first key.
   std::pair<std::int64_t, std::int64_t> overflow{0, 0};
 
@@ -111,6 +111,9 @@ struct Journal::Impl {
   JournalStatus SetNote(const std::optional<SearchedTexts>& texts, std::u16string_view note,
                         const JournalFailure& not_found);
   JournalStatus Delete(const std::optional<SearchedTexts>& texts, const JournalFailure& not_found);
+  // Takes an import's later edit of a reading: its note, its analysis with
+  // the rules it keeps, and the texts they give, keeping the index in step.
+  void MergeImported(const SearchedTexts& texts, const StoredReading& reading);
   // A reading of an import, from its line `line_number`, into the journal; counted in `summary`.
   void AddImported(std::int64_t line_number, const StoredReading& reading, ImportSummary& summary);
 };
