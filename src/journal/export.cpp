@@ -208,7 +208,7 @@ JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFo
                                      std::u16string(kExportFileOpen) + DisplayPath(file) +
                                          std::u16string(kExportFileClose) + ReasonOf(failure)}};
   };
-  try {
+  return Guarded(file, [&]() -> JournalResult<std::int64_t> {
     Result<FileWrite, WriteFailure> out = FileWrite::Open(file, FileAccess::OwnerOnly);
     if (!out) return failed(out.error());
     const JournalResult<std::int64_t> written = Export(out->Stream(), format, search);
@@ -216,9 +216,7 @@ JournalResult<std::int64_t> Journal::ExportToFile(const fs::path& file, ExportFo
     if (!written && out->Stream()) return written;
     if (const std::optional<WriteFailure> failure = out->Finish()) return failed(*failure);
     return written;
-  } catch (...) {
-    return Unexpected{FailureOfCurrentException(file)};
-  }
+  });
 }
 
 }  // namespace qelvora
