@@ -34,14 +34,23 @@ int PrintSettings(const std::filesystem::path& file, const CommandLineIo& io) {
   return kExitDone;
 }
 
+// "the rule: month_command, earth, … or strokes", every rule the file keeps.
+std::string KeyHelp() {
+  std::string help = "the rule: ";
+  const auto& rules = AllRuleWords();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (i > 0) help += i + 1 == rules.size() ? " or " : ", ";
+    help += rules[i].name;
+  }
+  return help;
+}
+
 }  // namespace
 
 SettingsCommand::SettingsCommand(CLI::App& app) {
   settings_ = app.add_subcommand("settings", "the rules of the settings file, one `key = value` a line");
   set_ = settings_->add_subcommand("set", "writes one rule into the settings file");
-  set_->add_option("KEY", key_, "the rule: month_command, earth, zi_hour, qian_kun, time_basis, zone, longitude or "
-                                "number_order")
-      ->required();
+  set_->add_option("KEY", key_, KeyHelp())->required();
   set_->add_option("VALUE", value_, "its choice or value")->required();
 }
 

@@ -151,6 +151,11 @@ TEST_F(CliRules, SettingsAreShownSetAndFollowed) {
             "month_command = solar\nearth = whole-month\nzi_hour = same-day\nqian_kun = lines\ntime_basis = clock\n"
             "zone = +08:00\nnumber_order = upper-first\nstrokes = written\n");
   EXPECT_FALSE(std::filesystem::exists(settings_)) << "showing writes nothing";
+  // settings set --help names every key it takes: those shown, and the longitude, which has no default.
+  const std::string help = Cli({"settings", "set", "--help"}).out;
+  std::vector<std::string> keys{"longitude"};
+  for (const std::string& line : LinesOf(defaults.out)) keys.push_back(line.substr(0, line.find(" = ")));
+  for (const std::string& key : keys) EXPECT_THAT(help, HasSubstr(key)) << key;
 
   ASSERT_EQ(Cli({"settings", "set", "zi_hour", "next-day"}).status, 0);
   ASSERT_EQ(Cli({"settings", "set", "longitude", "121.5"}).status, 0);
