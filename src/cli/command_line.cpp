@@ -35,6 +35,8 @@ int ParseAndRun(const std::vector<std::string>& arguments, const CommandLineIo& 
   const SettingsCommand settings(app);
   const RuleOptions rule_options(app);
   for (CLI::Option* reading_only : reading.OwnOptions()) batch.Option()->excludes(reading_only);
+  // A worked example is read as the book reads it: its moment is no instant a rule could move.
+  for (CLI::Option* rule : rule_options.Options()) reading.Case()->excludes(rule);
 
   try {
     std::vector<std::string> reversed(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());

@@ -42,6 +42,7 @@ class ReadingCommand {
   bool WithTexts() const { return texts_; }
   // --compare, which --batch takes too.
   CLI::Option* Compare() const { return compare_option_; }
+  CLI::Option* Case() const { return case_option_; }
   bool Comparing() const { return compare_; }
   // The rules of the settings file and the flags over them; the strokes
   // 字占 counts by --strokes when it is given.

@@ -250,6 +250,8 @@ TEST(CliCases, AnUnknownIdOrACastBesideACaseIsAUsageError) {
         {"--case", "peony", "--numbers", "3", "5"},
         {"--case", "peony", "--strokes", "kangxi"},
         {"--case", "peony", "--compare"},
+        {"--case", "peony", "--zi-hour", "next-day"},
+        {"--case", "peony", "--month-command", "lunar"},
         {"cases", "--texts"}}) {
     const auto run = RunCli(arguments);
     EXPECT_EQ(run.status, 2) << arguments[1];
