@@ -89,7 +89,8 @@ using Listing = std::map<std::string, std::string>;
 Listing ListingOf(const fs::path& folder) {
   Listing listing;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
+    const std::u8string utf8 = entry.path().filename().u8string();  // Windows' narrow form has no room for Chinese
+    const std::string name(utf8.begin(), utf8.end());
     listing[name] = entry.is_regular_file() ? FileBytes(entry.path())
                                             : std::string(entry.is_directory() ? "<folder>" : "<other>");
   }

@@ -190,7 +190,9 @@ fs::path PathOfText(std::u16string_view text) {
 
 fs::path PathOfArgument(std::string_view argument) {
 #ifdef _WIN32
-  return fs::path(std::u8string(argument.begin(), argument.end()));
+  // Windows' own command line gives UTF-8 only; a byte outside it becomes U+FFFD
+  // rather than an exception of the path's conversion.
+  return PathOfText(FromUtf8Lenient(argument));
 #else
   return fs::path(std::string(argument));  // the bytes as they came, UTF-8 or not
 #endif

@@ -38,8 +38,12 @@ fs::path FreeJournalPathBeside(const fs::path& taken) {
            fs::exists(fs::symlink_status(fs::path(file) += "-shm", ignored));
   };
   for (int number = 2;; ++number) {
+    // Joined as paths, not as narrow strings, which Windows would turn a name's Chinese into.
+    fs::path name = taken.stem();
+    name += "-" + std::to_string(number);
+    name += taken.extension();
     fs::path candidate = taken;
-    candidate.replace_filename(taken.stem().string() + "-" + std::to_string(number) + taken.extension().string());
+    candidate.replace_filename(name);
     if (!occupied(candidate)) return candidate;
   }
 }
