@@ -67,10 +67,9 @@ const Sample& RandomReadings() {
   return sample;
 }
 
-// One batch line read, cast and written as JSON.
-void BM_BatchLine(benchmark::State& state) {
+// Each line of the sample in turn, answered by one answerer as a batch answers them.
+void AnswerEachLine(benchmark::State& state, BatchAnswers& answers) {
   const Sample& sample = RandomReadings();
-  BatchAnswers answers;
   std::string out;
   std::size_t i = 0;
   std::int64_t failed = 0;
@@ -83,23 +82,18 @@ void BM_BatchLine(benchmark::State& state) {
   if (failed > 0) state.SkipWithError("a reading of 1912 to 2048 failed");
   state.SetItemsProcessed(state.iterations());
 }
+
+// One batch line read, cast and written as JSON.
+void BM_BatchLine(benchmark::State& state) {
+  BatchAnswers answers;
+  AnswerEachLine(state, answers);
+}
 BENCHMARK(BM_BatchLine);
 
 // The same line with the classic's texts of its three hexagrams (--texts).
 void BM_BatchLineWithTexts(benchmark::State& state) {
-  const Sample& sample = RandomReadings();
   BatchAnswers answers(Rules{}, true);
-  std::string out;
-  std::size_t i = 0;
-  std::int64_t failed = 0;
-  for (auto _ : state) {
-    out.clear();
-    failed += !answers.Answer(sample.lines[i % kSampleSize], static_cast<std::int64_t>(i + 1), out);
-    benchmark::DoNotOptimize(out.data());
-    ++i;
-  }
-  if (failed > 0) state.SkipWithError("a reading of 1912 to 2048 failed");
-  state.SetItemsProcessed(state.iterations());
+  AnswerEachLine(state, answers);
 }
 BENCHMARK(BM_BatchLineWithTexts);
 
