@@ -35,6 +35,7 @@
 #include "journal/journal_messages.h"
 #include "common/utf8.h"
 #include "moment/moment.h"
+#include "files/safe_file.h"
 #include "fuzz_folder.h"
 
 namespace qelvora {
@@ -177,7 +178,10 @@ std::set<std::string> JournalNames(const std::vector<std::string>& arguments) {
   }
   std::set<std::string> names;
   for (const std::string& file : files) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) names.insert(file + suffix);
+    // As the folder lists it: the bytes on Linux, on Windows the name a byte outside UTF-8 became.
+    const std::u8string listed = PathOfArgument(file).u8string();
+    const std::string name(listed.begin(), listed.end());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) names.insert(name + suffix);
   }
   return names;
 }
