@@ -40,7 +40,8 @@ fs::path FreeJournalPathBeside(const fs::path& taken) {
   for (int number = 2;; ++number) {
     // Joined as paths, not as narrow strings, which Windows would turn a name's Chinese into.
     fs::path name = taken.stem();
-    name += "-" + std::to_string(number);
+    name += "-";  // apart from the number: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string
+    name += std::to_string(number);
     name += taken.extension();
     fs::path candidate = taken;
     candidate.replace_filename(name);
