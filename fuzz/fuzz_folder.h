@@ -1,11 +1,15 @@
 #pragma once
 
 // A folder of a fuzz target's own in the temporary folder (which scripts/fuzz
-// makes the target's own in the build folder), removed when the target ends.
+// makes the target's own in the build folder), removed when the target ends,
+// and the bytes of the files a target keeps in it.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace qelvora {
@@ -29,5 +33,17 @@ class FuzzFolder {
  private:
   std::filesystem::path path_;
 };
+
+inline std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether the file now holds the bytes, whole.
+inline bool WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
 
 }  // namespace qelvora

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,16 +48,6 @@ const fs::path& SettingsFile() {
   return file;
 }
 
-std::string FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Require(static_cast<bool>(out.flush()), "the fuzzer writes its input to the file");
-}
 
 // The texts one after another, appended: GCC 12 warns falsely (-Wrestrict) on a sum of temporaries.
 std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
@@ -254,7 +242,7 @@ void CheckWrittenAgain(const fs::path& file, const Rules& rules) {
 
 void Run(std::string_view bytes) {
   const fs::path& file = SettingsFile();
-  WriteBytes(file, bytes);
+  Require(WriteBytes(file, bytes), "the fuzzer writes its input to the file");
   const SettingsRead read = ReadSettings(file);
   CheckWhole(read.rules);
   const std::u16string opening = Opening(file);

@@ -190,7 +190,7 @@ TEST(CliPaths, AreBytesAndShownEscaped) {
 TEST(CliBatchInput, PipeAndFifoAreReadAndAFolderIsNot) {
   const TempFolder folder;
   const std::string lines = "2024-03-05 10:00\n2024-03-05 11:00 5 3\n";
-  // bash's <(command) names a pipe, /dev/fd/63.
+  // bash's <(command) hands the program a pipe of its own making to read.
   const std::string command = "bash -c " + Quoted(Quoted(QELVORA_CLI) + " --batch <(printf " + Quoted(lines) + ")") +
                               " > " + Quoted((folder / "out").string());
   ASSERT_EQ(std::system(command.c_str()), 0);
