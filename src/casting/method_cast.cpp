@@ -124,8 +124,7 @@ CastMethod MethodOf(const MethodInputs& inputs) {
 }
 
 std::optional<MethodInputs> KeptMethodInputs(const Variables& vars) {
-  if (vars.NumberCastFlag == 1 || vars.TimeCastFlag == 1) return std::nullopt;
-  const std::optional<CastMethod> method = MethodById(vars.CastMethod);
+  const std::optional<CastMethod> method = LastCastMethod(vars);
   if (!method) return std::nullopt;
   const std::vector<std::u16string> parts = Parts(vars.CastInputs);
   switch (*method) {
@@ -141,8 +140,8 @@ std::optional<MethodInputs> KeptMethodInputs(const Variables& vars) {
     case CastMethod::Text: {
       TextInput text{vars.CastInputs};
       for (const std::u16string& count : Parts(vars.CastCounts)) {
-        const Result<double> number = TextToDouble(count);
-        if (!number || *number < 0 || *number != std::floor(*number) || *number > 2147483647.0) return std::nullopt;
+        const std::optional<std::uint32_t> number = CastNumber(count, Separators{});
+        if (!number) return std::nullopt;
         text.counts.push_back(static_cast<int>(*number));
       }
       return text;
