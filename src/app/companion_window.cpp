@@ -580,14 +580,7 @@ void CompanionWindow::ShowBookMoment(const WorkedExample& example) {
 void CompanionWindow::CopyReading() {
   if (!reading_) return;
   std::string text = ToUtf8(RulesLine(ShownRules())) + "\n" + ReadingTextUtf8(*reading_);
-  if (comparison_) {
-    for (const OtherSchool& school : comparison_->schools) {
-      text += ToUtf8(std::u16string(kSchoolsTitle) + u"：" + SchoolLine(school)) + "\n";
-    }
-    for (const Boundary& boundary : comparison_->boundaries) {
-      text += ToUtf8(std::u16string(kBoundariesTitle) + u"：" + BoundaryLine(boundary)) + "\n";
-    }
-  }
+  if (comparison_) AppendUtf8(text, ComparisonLines(*comparison_));
   auto* data = new QMimeData;
   data->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   data->setData(QStringLiteral("text/plain;charset=utf-8"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
@@ -611,9 +604,7 @@ void CompanionWindow::ChooseExample() {
 }
 
 PrintedReading CompanionWindow::Page() const {
-  MemoryWorksheet shown = shown_;
-  shown.SetQuestion(sheet_.Question());
-  PrintedReading page = PrintedReadingOf(shown, *reading_);
+  PrintedReading page = PrintedReadingOf(ShownWorksheet(), *reading_);
   page.rules = RulesLine(ShownRules());
   if (recorded_id_ && notes_) page.note = notes_(*recorded_id_);
   return page;

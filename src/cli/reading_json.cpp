@@ -486,15 +486,7 @@ std::string ReadingToText(const RuledView& ruled, const Comparison* compared) {
   AppendUtf8(text, RulesLine(ruled.rules));
   text += '\n';
   AppendReadingText(text, ruled.sheet, ruled.under.reading);
-  if (!compared) return text;
-  const auto line = [&](std::u16string_view title, const std::u16string& content) {
-    AppendUtf8(text, title);
-    AppendUtf8(text, u"：");
-    AppendUtf8(text, content);
-    text += '\n';
-  };
-  for (const OtherSchool& school : compared->schools) line(kSchoolsTitle, SchoolLine(school));
-  for (const Boundary& boundary : compared->boundaries) line(kBoundariesTitle, BoundaryLine(boundary));
+  if (compared) AppendUtf8(text, ComparisonLines(*compared));
   return text;
 }
 

@@ -101,4 +101,14 @@ std::u16string BoundaryLine(const Boundary& boundary) {
   return BoundaryName(boundary) + std::u16string(kColon) + BoundaryWhen(boundary) + u'；' + OtherSideText(boundary);
 }
 
+std::u16string ComparisonLines(const Comparison& comparison) {
+  std::u16string lines;
+  const auto line = [&](std::u16string_view title, const std::u16string& content) {
+    lines.append(title).append(u"：").append(content).append(u"\n");
+  };
+  for (const OtherSchool& school : comparison.schools) line(kSchoolsTitle, SchoolLine(school));
+  for (const Boundary& boundary : comparison.boundaries) line(kBoundariesTitle, BoundaryLine(boundary));
+  return lines;
+}
+
 }  // namespace qelvora

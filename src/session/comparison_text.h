@@ -41,6 +41,10 @@ std::u16string OtherSideText(const Boundary& boundary);
 // BoundaryName：BoundaryWhen；OtherSideText
 std::u16string BoundaryLine(const Boundary& boundary);
 
+// The text form's lines of a comparison, each ended by a line feed:
+// 流派對照：SchoolLine for every school, then 邊界：BoundaryLine for every boundary.
+std::u16string ComparisonLines(const Comparison& comparison);
+
 // One part of a reading in words: "四柱 甲辰 丙寅 己巳 甲子", "體 艮土 死".
 std::u16string PartText(ReadingPart part, const ReadingFacts& facts);
 
