@@ -6,7 +6,6 @@
 #include "common/utf8.h"
 #include "files/descriptor_buffer.h"
 #include "files/safe_file.h"
-#include "settings/settings_file.h"
 
 namespace qelvora {
 
@@ -69,12 +68,10 @@ int CannotRead(std::ostream& err, const std::string& argument, int error) {
   return kExitRefused;
 }
 
-StrokeCount SettingsStrokes(const CommandLineIo& io) {
-  const std::optional<fs::path> file = SettingsPath(io.environment);
-  if (!file) return StrokeCount::Written;
-  const SettingsRead read = ReadSettings(*file);
+SettingsRead ReadSettingsSaying(const fs::path& file, const CommandLineIo& io) {
+  SettingsRead read = ReadSettings(file);
   for (const std::u16string& problem : read.problems) Say(io.err, problem);
-  return read.rules.strokes;
+  return read;
 }
 
 JournalChoice ChoiceOf(const std::string& journal, const CommandLineIo& io) {

@@ -13,7 +13,7 @@
 
 #include "cli/command_line.h"
 #include "cli/journal_commands.h"
-#include "strokes/strokes.h"
+#include "settings/settings_file.h"
 
 namespace qelvora {
 
@@ -73,9 +73,8 @@ class Input {
 // escaped; the status of a refusal.
 int CannotRead(std::ostream& err, const std::string& argument, int error);
 
-// The strokes the settings file chooses for 字占 (its `strokes`), each of its
-// problems said on err; as written today when there is no file.
-StrokeCount SettingsStrokes(const CommandLineIo& io);
+// The settings file's rules, each of its problems said on err.
+SettingsRead ReadSettingsSaying(const std::filesystem::path& file, const CommandLineIo& io);
 
 // The journal --journal names, else the environment's.
 JournalChoice ChoiceOf(const std::string& journal, const CommandLineIo& io);

@@ -61,9 +61,7 @@ std::vector<CLI::Option*> RuleOptions::Options() const {
 Rules RuleOptions::RulesFor(const CommandLineIo& io) const {
   Rules rules;
   if (const Result<std::filesystem::path, std::u16string> file = SettingsFileFor(io)) {
-    const SettingsRead read = ReadSettings(*file);
-    for (const std::u16string& problem : read.problems) Say(io.err, problem);
-    rules = read.rules;
+    rules = ReadSettingsSaying(*file, io).rules;
   }
   for (const RuleWords& words : AllRuleWords()) {
     const auto i = static_cast<std::size_t>(words.key);

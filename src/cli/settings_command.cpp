@@ -25,8 +25,7 @@ std::string NoSuchRule(const std::string& key) {
 }
 
 int PrintSettings(const std::filesystem::path& file, const CommandLineIo& io) {
-  const SettingsRead read = ReadSettings(file);
-  for (const std::u16string& problem : read.problems) Say(io.err, problem);
+  const SettingsRead read = ReadSettingsSaying(file, io);
   for (const RuleWords& words : AllRuleWords()) {
     const std::string value = RuleValue(read.rules, words.key);
     if (!value.empty()) io.out << words.name << " = " << value << '\n';
