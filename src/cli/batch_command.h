@@ -7,7 +7,6 @@
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
-#include "settings/rules.h"
 
 namespace qelvora {
 

@@ -1,6 +1,5 @@
 #include "cli/journal_record.h"
 
-#include <chrono>
 #include <ostream>
 
 #include "common/utf8.h"

@@ -38,12 +38,10 @@ bool CastStays(const RuledView& reading, RuleKey rule, const Rules& other) {
       return floor<hours>(moments.used.wall - floor<days>(moments.used.wall)) != hours{23};
     case RuleKey::NumberOrder:
       return !reading.typed || reading.placed;
-    case RuleKey::TimeBasis: {
-      const WallTime other_wall = other.time_basis == TimeBasis::Clock      ? moments.entered.wall
-                                  : other.time_basis == TimeBasis::Standard ? moments.standard
-                                                                            : moments.solar.value_or(WallTime{});
-      return other.time_basis != TimeBasis::Solar && other_wall == moments.used.wall;
-    }
+    case RuleKey::TimeBasis:
+      // True solar time is recast always: its wall time comes from the longitude.
+      if (other.time_basis == TimeBasis::Solar) return false;
+      return (other.time_basis == TimeBasis::Clock ? moments.entered.wall : moments.standard) == moments.used.wall;
     default:
       return true;
   }

@@ -6,7 +6,6 @@
 #include "common/utf8.h"
 #include "moment/solar_time.h"
 #include "pillars/four_pillars.h"
-#include "schools/month_command.h"
 #include "schools/number_order.h"
 #include "schools/reading_under_rules.h"
 
@@ -80,11 +79,20 @@ Result<ReadingMoments, Stop> MomentsUnder(const Rules& rules, WallTime entered) 
   return moments;
 }
 
+namespace {
+
+// The reading of a cast under the rules at the moments it was cast for.
+UnderRules UnderRulesAt(const ReadingMoments& moments, const Rules& rules, const CastInput& cast) {
+  const RuledCast under = RuledCastOf(rules, cast, moments.used.instant);
+  return UnderRules{moments, ReadingOf(under.cast, under.rules), under.cast.month};
+}
+
+}  // namespace
+
 Result<UnderRules, Stop> ReadCastUnder(const Rules& rules, WallTime entered, const CastInput& cast) {
   Result<ReadingMoments, Stop> moments = MomentsUnder(rules, entered);
   if (!moments) return Unexpected{moments.error()};
-  const RuledCast under = RuledCastOf(rules, cast, moments->used.instant);
-  return UnderRules{*moments, ReadingOf(under.cast, under.rules), under.cast.month};
+  return UnderRulesAt(*moments, rules, cast);
 }
 
 Result<UnderRules, Stop> RunRuledReadingOn(MemoryWorksheet& sheet, const Rules& rules, const RuledRequest& request) {
@@ -101,8 +109,7 @@ Result<UnderRules, Stop> RunRuledReadingOn(MemoryWorksheet& sheet, const Rules& 
   }
   const Result<CastInput, Stop> cast = CastOn(sheet, boxes, request.method);
   if (!cast) return Unexpected{cast.error()};
-  const RuledCast under = RuledCastOf(rules, *cast, used.instant);
-  return UnderRules{*moments, ReadingOf(under.cast, under.rules), under.cast.month};
+  return UnderRulesAt(*moments, rules, *cast);
 }
 
 Result<RuledReading, Stop> RunRuledReading(const Rules& rules, const RuledRequest& request) {
